@@ -1,0 +1,284 @@
+#include "Host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace standin {
+
+namespace {
+
+Host *sCurrent = nullptr;
+
+// Bytes the host owns in its records, so that a stray plug-in write shows.
+constexpr uint8_t kHostFill = 0xA5;
+// What a fresh block holds: the host promises nothing about its content.
+constexpr uint8_t kBlockFill = 0xCD;
+
+// ---- The services, under the names the plug-in calls them by. ----
+
+int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *value) {
+  Host &host = *Host::Current();
+  int32_t payload = 0;
+  std::memcpy(&payload, &value->mPayload, sizeof payload);
+  host.mPublished.push_back({propertiesRef, output, value->mType, payload});
+  if (host.mLogging || host.mOnCall) {
+    host.Record({Service::PublishOutput, nullptr, value, {propertiesRef, output, value->mType, payload},
+                 {}, 0});
+  }
+  return 0;
+}
+
+int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t index) {
+  Host &host = *Host::Current();
+  int32_t answer = 0;
+  if (host.mHelpIndex) {
+    answer = host.mHelpIndex(kind, index);
+  } else if (kind == 1) {
+    answer = index;
+  } else if (kind == 2) {
+    answer = 5 + index;
+  }
+  host.Record({Service::LookupHelpIndex, nullptr, nullptr, {propertiesRef, kind, index}, {}, answer});
+  return answer;
+}
+
+void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
+  Host &host = *Host::Current();
+  void *block = host.Allocate(size);
+  host.Record({Service::AllocateBlock, nullptr, block, {size, flag}, {},
+               block != nullptr ? 1 : 0});
+  return block;
+}
+
+int32_t TVK_ABI FreeBlock(void *block) {
+  Host &host = *Host::Current();
+  host.Record({Service::FreeBlock, nullptr, block, {}, {}, 0});
+  host.Free(block);
+  return 0;
+}
+
+void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32_t line) {
+  Host &host = *Host::Current();
+  host.mReports.push_back({condition != nullptr ? condition : "", actorName, line});
+  host.Record({Service::ReportAssertion, nullptr, actorName, {line},
+               condition != nullptr ? condition : "", 0});
+}
+
+int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *picture) {
+  Host &host = *Host::Current();
+  if (host.mPicture) {
+    const Picture &source = *host.mPicture;
+    picture->mFirstSize = source.mFirstSize;
+    picture->mSecondSize = source.mSecondSize;
+    std::memcpy(picture->mHost16, &source.mId, sizeof source.mId);
+    picture->mLoaded = source.mSetsLoaded ? 1 : 0;
+  }
+  host.Record({Service::LoadActorPicture, info, picture, {zero}, {}, 0});
+  return 0;
+}
+
+int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
+                                 ActorPicture *picture) {
+  Host &host = *Host::Current();
+  host.mDraws.push_back({info, flag, value, picture});
+  host.Record({Service::DrawActorPicture, info, picture, {flag, value}, {}, 0});
+  return 0;
+}
+
+bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, char *name,
+                            int32_t *binUniqueID, int32_t *mediaCount) {
+  Host &host = *Host::Current();
+  const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
+  if (host.mLogging || host.mOnCall) {
+    host.Record({Service::QueryMediaBin, info, name, {mediaType, bin},
+                 answer == 1 ? std::string(name) : std::string(), answer});
+  }
+  return answer;
+}
+
+// Fills an entry the plug-in must never call with a recognisable address.
+HostEntryProc HostOnlyEntry() {
+  HostEntryProc entry = nullptr;
+  std::memset(static_cast<void *>(&entry), kHostFill, sizeof entry);
+  return entry;
+}
+
+}  // namespace
+
+const char *ServiceName(Service service) {
+  switch (service) {
+    case Service::PublishOutput: return "PublishOutput";
+    case Service::LookupHelpIndex: return "LookupHelpIndex";
+    case Service::AllocateBlock: return "AllocateBlock";
+    case Service::FreeBlock: return "FreeBlock";
+    case Service::ReportAssertion: return "ReportAssertion";
+    case Service::LoadActorPicture: return "LoadActorPicture";
+    case Service::DrawActorPicture: return "DrawActorPicture";
+    case Service::QueryMediaBin: return "QueryMediaBin";
+  }
+  return "?";
+}
+
+std::string DescribeCall(const Call &call) {
+  char line[1200];
+  const auto &a = call.mArgs;
+  switch (call.mService) {
+    case Service::PublishOutput:
+      std::snprintf(line, sizeof line, "PublishOutput(ref=%lld, output=%lld, type=%lld, payload=%lld)",
+                    static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                    static_cast<long long>(a[2]), static_cast<long long>(a[3]));
+      break;
+    case Service::LookupHelpIndex:
+      std::snprintf(line, sizeof line, "LookupHelpIndex(ref=%lld, kind=%lld, index=%lld) -> %lld",
+                    static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                    static_cast<long long>(a[2]), static_cast<long long>(call.mAnswer));
+      break;
+    case Service::AllocateBlock:
+      std::snprintf(line, sizeof line, "AllocateBlock(size=%lld, flag=%lld) -> %s",
+                    static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                    call.mPointer != nullptr ? "block" : "null");
+      break;
+    case Service::FreeBlock:
+      std::snprintf(line, sizeof line, "FreeBlock(%s)", call.mPointer != nullptr ? "block" : "null");
+      break;
+    case Service::ReportAssertion:
+      std::snprintf(line, sizeof line, "ReportAssertion(\"%s\", \"%s\", line=%lld)",
+                    call.mText.c_str(), static_cast<const char *>(call.mPointer),
+                    static_cast<long long>(a[0]));
+      break;
+    case Service::LoadActorPicture:
+      std::snprintf(line, sizeof line, "LoadActorPicture(zero=%lld)", static_cast<long long>(a[0]));
+      break;
+    case Service::DrawActorPicture:
+      std::snprintf(line, sizeof line, "DrawActorPicture(flag=%lld, value=%lld)",
+                    static_cast<long long>(a[0]), static_cast<long long>(a[1]));
+      break;
+    case Service::QueryMediaBin:
+      if (call.mAnswer == 1) {
+        std::snprintf(line, sizeof line, "QueryMediaBin(media=%lld, bin=%lld) -> 1 \"%s\"",
+                      static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                      call.mText.c_str());
+      } else {
+        std::snprintf(line, sizeof line, "QueryMediaBin(media=%lld, bin=%lld) -> %lld",
+                      static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                      static_cast<long long>(call.mAnswer));
+      }
+      break;
+  }
+  return line;
+}
+
+Host::Host() : mPrevious(sCurrent) {
+  std::memset(mParams.mHost0, kHostFill, sizeof mParams.mHost0);
+  mParams.mServices = &mServices;
+  std::fill(std::begin(mServices.mHost0), std::end(mServices.mHost0), HostOnlyEntry());
+  std::fill(std::begin(mServices.mHost32), std::end(mServices.mHost32), HostOnlyEntry());
+  std::fill(std::begin(mServices.mHost96), std::end(mServices.mHost96), HostOnlyEntry());
+  std::fill(std::begin(mServices.mHost148), std::end(mServices.mHost148), HostOnlyEntry());
+  std::fill(std::begin(mServices.mHost188), std::end(mServices.mHost188), HostOnlyEntry());
+  mServices.PublishOutput = PublishOutput;
+  mServices.LookupHelpIndex = LookupHelpIndex;
+  mServices.AllocateBlock = AllocateBlock;
+  mServices.FreeBlock = FreeBlock;
+  mServices.ReportAssertion = ReportAssertion;
+  mServices.LoadActorPicture = LoadActorPicture;
+  mServices.DrawActorPicture = DrawActorPicture;
+  mServices.QueryMediaBin = QueryMediaBin;
+  sCurrent = this;
+}
+
+Host::~Host() { sCurrent = mPrevious; }
+
+Host *Host::Current() { return sCurrent; }
+
+void Host::AddBin(uint16_t mediaCode, std::string name) {
+  mBins[mediaCode].push_back(std::move(name));
+}
+
+void Host::SetBins(uint16_t mediaCode, std::vector<std::string> names) {
+  mBins[mediaCode] = std::move(names);
+}
+
+const std::vector<std::string> &Host::Bins(uint16_t mediaCode) const {
+  static const std::vector<std::string> kNone;
+  const auto found = mBins.find(mediaCode);
+  return found != mBins.end() ? found->second : kNone;
+}
+
+std::vector<Call> Host::CallsOf(Service service) const {
+  std::vector<Call> calls;
+  std::copy_if(mCalls.begin(), mCalls.end(), std::back_inserter(calls),
+               [service](const Call &call) { return call.mService == service; });
+  return calls;
+}
+
+void Host::ClearRecords() {
+  mCalls.clear();
+  mReports.clear();
+  mPublished.clear();
+  mDraws.clear();
+  mFaults.clear();
+  mQueryCount = 0;
+}
+
+void Host::CheckGuards(const char *after) {
+  for (const GuardedBuffer *buffer : mWatched) {
+    if (!buffer->GuardsIntact()) {
+      mFaults.push_back(std::string("guard bytes overwritten after ") + after);
+    }
+  }
+  for (const auto &[address, block] : mBlocks) {
+    if (!block->GuardsIntact()) {
+      mFaults.push_back(std::string("block guard bytes overwritten after ") + after);
+    }
+  }
+}
+
+void Host::Record(Call call) {
+  if (mOnCall) {
+    mOnCall(call);
+  }
+  if (mLogging) {
+    mCalls.push_back(std::move(call));
+  }
+}
+
+uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
+                          int32_t *mediaCount) {
+  ++mQueryCount;
+  const std::vector<std::string> &bins = Bins(mediaType);
+  const bool exists = bin >= 1 && static_cast<std::size_t>(bin) <= bins.size();
+  const uint8_t answer = mQueryAnswer ? mQueryAnswer(mediaType, bin) : (exists ? 1 : 0);
+  if (answer == 1) {
+    // The host's limit: at most 1000 bytes with the NUL.
+    const std::string *binName = exists ? &bins[static_cast<std::size_t>(bin) - 1] : nullptr;
+    const std::size_t length = binName != nullptr ? std::min<std::size_t>(binName->size(), 999) : 0;
+    if (length > 0) {
+      std::memcpy(name, binName->data(), length);
+    }
+    name[length] = '\0';
+  }
+  *binUniqueID = static_cast<int32_t>(mediaType) * 1000000 + bin;
+  *mediaCount = static_cast<int32_t>(bins.size());
+  return answer;
+}
+
+void *Host::Allocate(uint32_t size) {
+  ++mAllocations;
+  if (mAllocationFails && mAllocationFails(mAllocations)) {
+    return nullptr;
+  }
+  auto block = std::make_unique<GuardedBuffer>(size, kBlockFill);
+  void *address = block->data();
+  mBlocks.emplace(address, std::move(block));
+  return address;
+}
+
+void Host::Free(void *block) {
+  if (mBlocks.erase(block) == 0) {
+    mFaults.push_back(block == nullptr ? "FreeBlock of null" : "FreeBlock of an unknown block");
+  }
+}
+
+}  // namespace standin

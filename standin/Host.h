@@ -1,0 +1,138 @@
+// The stand-in host: offers the eight host services through a real service
+// table and parameter block, holds bins per media type, and records every
+// call so that a test or a user can see what the actor asked of the host.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Guarded.h"
+#include "TarvockHost.h"
+
+namespace standin {
+
+enum class Service {
+  PublishOutput,
+  LookupHelpIndex,
+  AllocateBlock,
+  FreeBlock,
+  ReportAssertion,
+  LoadActorPicture,
+  DrawActorPicture,
+  QueryMediaBin,
+};
+const char *ServiceName(Service service);
+
+// One service call as the host received it.
+struct Call {
+  Service mService{};
+  const void *mActor = nullptr;    // the ActorInfo, where the service takes one
+  const void *mPointer = nullptr;  // block, picture, value or name text
+  std::vector<int64_t> mArgs;      // the integer arguments, in order
+  std::string mText;               // the check's text, or the bin name written
+  int64_t mAnswer = 0;
+};
+// One line for a trace: the service, its arguments and its answer.
+std::string DescribeCall(const Call &call);
+
+struct Report {
+  std::string mCondition;
+  const char *mActorName;
+  int32_t mLine;
+};
+
+struct Publication {
+  uint32_t mPropertiesRef;
+  int32_t mOutput;
+  uint16_t mType;
+  int32_t mPayload;
+};
+
+// What LoadActorPicture puts into the plug-in's record.
+struct Picture {
+  int16_t mFirstSize = 0;
+  int16_t mSecondSize = 0;
+  uint32_t mId = 0;          // written to bytes 16 to 19, the host's reference
+  bool mSetsLoaded = true;   // false: fills the sizes, leaves mLoaded zero
+};
+
+struct Draw {
+  const ActorInfo *mActor;
+  uint8_t mFlag;
+  int32_t mValue;
+  const ActorPicture *mPicture;
+};
+
+// Only one Host is current at a time: the services carry no host context, so
+// they answer from the host constructed last.
+class Host {
+ public:
+  Host();
+  ~Host();
+  Host(const Host &) = delete;
+  Host &operator=(const Host &) = delete;
+
+  static Host *Current();
+
+  HostParams *Params() { return &mParams; }
+  HostServices *Services() { return &mServices; }
+
+  // Bins, numbered from 1 in the order added, per host media type code.
+  void AddBin(uint16_t mediaCode, std::string name);
+  void SetBins(uint16_t mediaCode, std::vector<std::string> names);
+  const std::vector<std::string> &Bins(uint16_t mediaCode) const;
+  void ClearBins() { mBins.clear(); }
+
+  // Test controls. Unset, QueryMediaBin answers 1 for a bin that exists and
+  // 0 otherwise; LookupHelpIndex answers the index for an input (kind 1),
+  // 5 + index for an output (kind 2), 0 otherwise; no allocation fails.
+  std::function<uint8_t(uint16_t mediaType, int32_t bin)> mQueryAnswer;
+  std::function<int32_t(uint8_t kind, uint16_t index)> mHelpIndex;
+  std::function<bool(uint64_t allocation)> mAllocationFails;  // counted from 1
+  std::optional<Picture> mPicture;
+
+  // Recording. With mLogging off only the counters and outputs are kept.
+  bool mLogging = true;
+  std::function<void(const Call &)> mOnCall;  // e.g. a trace to standard error
+  std::vector<Call> mCalls;
+  std::vector<Report> mReports;
+  std::vector<Publication> mPublished;
+  std::vector<Draw> mDraws;
+  uint64_t mQueryCount = 0;
+  uint64_t mAllocations = 0;
+
+  // Faults the host saw: overwritten guard bytes, frees of unknown blocks.
+  std::vector<std::string> mFaults;
+
+  std::size_t LiveBlocks() const { return mBlocks.size(); }
+  std::vector<Call> CallsOf(Service service) const;
+  void ClearRecords();
+
+  // Guarded buffers whose guards are checked after every handler call.
+  void Watch(const GuardedBuffer *buffer) { mWatched.insert(buffer); }
+  void Unwatch(const GuardedBuffer *buffer) { mWatched.erase(buffer); }
+  void CheckGuards(const char *after);
+
+  // Called by the service functions.
+  void Record(Call call);
+  uint8_t AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
+                      int32_t *mediaCount);
+  void *Allocate(uint32_t size);
+  void Free(void *block);
+
+ private:
+  HostParams mParams{};
+  HostServices mServices{};
+  std::map<uint16_t, std::vector<std::string>> mBins;
+  std::map<const void *, std::unique_ptr<GuardedBuffer>> mBlocks;
+  std::set<const GuardedBuffer *> mWatched;
+  Host *mPrevious = nullptr;
+};
+
+}  // namespace standin

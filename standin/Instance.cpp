@@ -1,0 +1,173 @@
+#include "Instance.h"
+
+#include <cstring>
+
+namespace standin {
+
+namespace {
+
+constexpr std::size_t kStringHeader = offsetof(HostString, mText);
+constexpr uint8_t kStringHeaderFill = 0x5A;
+
+}  // namespace
+
+Instance::Instance(Host &host, const ActorInfo &record, uint32_t propertiesRef)
+    : mHost(host), mInfo(sizeof(ActorInfo)) {
+  std::memcpy(mInfo.data(), &record, sizeof record);
+  Info()->mPropertiesRef = propertiesRef;
+  mHost.Watch(&mInfo);
+}
+
+Instance::~Instance() {
+  if (mCreated) {
+    Dispose();
+  }
+  mHost.Unwatch(&mInfo);
+  if (mName) {
+    mHost.Unwatch(mName.get());
+  }
+}
+
+void Instance::Create() {
+  if (Info()->CreateActorData != nullptr) {
+    Info()->CreateActorData(mHost.Params(), Info());
+    mCreated = true;
+  }
+  mHost.CheckGuards("CreateActorData");
+}
+
+void Instance::Dispose() {
+  mCreated = false;
+  if (Info()->DisposeActorData != nullptr) {
+    Info()->DisposeActorData(mHost.Params(), Info());
+  }
+  mHost.CheckGuards("DisposeActorData");
+}
+
+void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
+  GuardedBuffer value(sizeof(Value), 0xA5);
+  auto *record = reinterpret_cast<Value *>(value.data());
+  record->mType = type;
+  std::memcpy(&record->mPayload, &payload, sizeof payload);
+  if (Info()->ApplyInputValue != nullptr) {
+    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
+  }
+  if (!value.GuardsIntact()) {
+    mHost.mFaults.push_back("value guard bytes overwritten after ApplyInputValue");
+  }
+  mHost.CheckGuards("ApplyInputValue");
+}
+
+void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
+  std::unique_ptr<GuardedBuffer> string;
+  if (text) {
+    string = std::make_unique<GuardedBuffer>(kStringHeader + text->size() + 1, 0);
+    std::memset(string->data(), kStringHeaderFill, kStringHeader);
+    if (!text->empty()) {
+      std::memcpy(string->data() + kStringHeader, text->data(), text->size());
+    }
+    mHost.Watch(string.get());
+  }
+  GuardedBuffer value(sizeof(Value), 0xA5);
+  auto *record = reinterpret_cast<Value *>(value.data());
+  record->mType = 3;
+  record->mPayload.mString = string ? reinterpret_cast<HostString *>(string->data()) : nullptr;
+  if (Info()->ApplyInputValue != nullptr) {
+    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
+  }
+  if (!value.GuardsIntact()) {
+    mHost.mFaults.push_back("value guard bytes overwritten after ApplyInputValue");
+  }
+  mHost.CheckGuards("ApplyInputValue");
+  // The actor now refers to the new string (or none); the old one may go.
+  if (mName) {
+    mHost.Unwatch(mName.get());
+  }
+  mName = std::move(string);
+}
+
+std::string Instance::NameText() const {
+  if (!mName) {
+    return {};
+  }
+  return reinterpret_cast<const char *>(mName->data() + kStringHeader);
+}
+
+void Instance::Notice() {
+  if (Info()->IgnoreNotice != nullptr) {
+    Info()->IgnoreNotice(mHost.Params(), Info());
+  }
+  mHost.CheckGuards("IgnoreNotice");
+}
+
+const char *Instance::PropertyText() {
+  const char *text = Info()->GetPropertyText != nullptr ? Info()->GetPropertyText() : nullptr;
+  mHost.CheckGuards("GetPropertyText");
+  return text;
+}
+
+std::string Instance::HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
+  GuardedBuffer buffer(maxCount, fill);
+  if (Info()->GetHelpText != nullptr) {
+    Info()->GetHelpText(mHost.Params(), Info(), kind, index, reinterpret_cast<char *>(buffer.data()),
+                        maxCount);
+  }
+  if (!buffer.GuardsIntact()) {
+    mHost.mFaults.push_back("help buffer guard bytes overwritten after GetHelpText");
+  }
+  mHost.CheckGuards("GetHelpText");
+  return {reinterpret_cast<const char *>(buffer.data()), buffer.size()};
+}
+
+std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, int32_t payload,
+                                                 uint16_t type, bool *untouched) {
+  // The host's label buffer: the handler writes at most 8 bytes into it.
+  constexpr std::size_t kLabelBuffer = 8;
+  constexpr uint8_t kFill = 0xEE;
+  GuardedBuffer buffer(kLabelBuffer, kFill);
+  GuardedBuffer value(sizeof(Value), 0xA5);
+  auto *record = reinterpret_cast<Value *>(value.data());
+  record->mType = type;
+  std::memcpy(&record->mPayload, &payload, sizeof payload);
+  uint8_t answer = 0;
+  if (Info()->FormatInputValue != nullptr) {
+    answer = Info()->FormatInputValue(mHost.Params(), Info(), kind, index, record,
+                                      reinterpret_cast<char *>(buffer.data()));
+  }
+  if (!buffer.GuardsIntact() || !value.GuardsIntact()) {
+    mHost.mFaults.push_back("label guard bytes overwritten after FormatInputValue");
+  }
+  mHost.CheckGuards("FormatInputValue");
+  if (untouched != nullptr) {
+    *untouched = true;
+    for (std::size_t i = 0; i < kLabelBuffer; ++i) {
+      *untouched = *untouched && buffer.data()[i] == kFill;
+    }
+  }
+  if (answer != 1) {
+    return std::nullopt;
+  }
+  const auto *text = reinterpret_cast<const char *>(buffer.data());
+  return std::string(text, strnlen(text, kLabelBuffer));
+}
+
+AreaSize Instance::GetAreaSize() {
+  AreaSize size{0, 0x7777, 0x7777, 0x7777, 0x7777};
+  if (Info()->GetActorAreaSize != nullptr) {
+    size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), &size.mFirst, &size.mSecond,
+                                            &size.mThird, &size.mFourth);
+  }
+  mHost.CheckGuards("GetActorAreaSize");
+  return size;
+}
+
+void Instance::DrawArea(int16_t selector, int32_t value, uint8_t flag) {
+  int hostValue = 0;
+  if (Info()->DrawActorArea != nullptr) {
+    Info()->DrawActorArea(mHost.Params(), Info(), &hostValue, selector, &hostValue, value,
+                          &hostValue, flag);
+  }
+  mHost.CheckGuards("DrawActorArea");
+}
+
+}  // namespace standin

@@ -1,0 +1,66 @@
+// One actor instance as the host holds it: its own ActorInfo (a copy of the
+// class record, in guarded storage), the strings and values it hands over,
+// and every handler reached through the record's slots. After each handler
+// call the host checks the guard bytes of everything it handed over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Guarded.h"
+#include "Host.h"
+#include "TarvockHost.h"
+
+namespace standin {
+
+struct AreaSize {
+  uint8_t mAnswer;
+  int16_t mFirst, mSecond, mThird, mFourth;
+};
+
+class Instance {
+ public:
+  Instance(Host &host, const ActorInfo &record, uint32_t propertiesRef);
+  ~Instance();
+  Instance(const Instance &) = delete;
+  Instance &operator=(const Instance &) = delete;
+
+  ActorInfo *Info() { return reinterpret_cast<ActorInfo *>(mInfo.data()); }
+  uint32_t PropertiesRef() { return Info()->mPropertiesRef; }
+
+  void Create();
+  void Dispose();
+  bool Created() const { return mCreated; }
+
+  // Delivers an input value; the payload is an integer, type 2 by default.
+  void ApplyInt(uint16_t index, int32_t payload, uint16_t type = kValueTypeInt);
+  // Delivers a name: a new host string holding text, or a null payload. The
+  // previous string stays alive until this one has been delivered.
+  void ApplyName(std::optional<std::string_view> text, uint16_t index = 2);
+  void Trigger(int32_t payload = 1) { ApplyInt(5, payload, kValueTypeBool); }
+  // The text of the last name string as it stands now (the actor cleans it).
+  std::string NameText() const;
+
+  void Notice();
+  const char *PropertyText();
+  // The buffer's maxCount bytes after the call; bytes not written keep fill.
+  std::string HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill = 0xEE);
+  // The label written, or nothing when the handler answered 0 (with buffer
+  // set to whether it stayed untouched).
+  std::optional<std::string> FormatInput(uint8_t kind, uint16_t index, int32_t payload,
+                                         uint16_t type = kValueTypeInt,
+                                         bool *untouched = nullptr);
+  AreaSize GetAreaSize();
+  void DrawArea(int16_t selector, int32_t value, uint8_t flag);
+
+ private:
+  Host &mHost;
+  GuardedBuffer mInfo;
+  std::unique_ptr<GuardedBuffer> mName;
+  bool mCreated = false;
+};
+
+}  // namespace standin

@@ -1,0 +1,119 @@
+#include "Module.h"
+
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
+namespace standin {
+
+namespace {
+
+#if defined(_WIN32)
+std::string LastSystemError() {
+  const DWORD code = GetLastError();
+  char text[512] = {};
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                 text, sizeof text, nullptr);
+  std::string message(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+    message.pop_back();
+  }
+  return message.empty() ? "error " + std::to_string(code) : message;
+}
+#endif
+
+}  // namespace
+
+std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error) {
+#if defined(_WIN32)
+  // No error boxes: a bad file is an error message, not a dialogue.
+  const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HMODULE handle = LoadLibraryA(path.c_str());
+  SetErrorMode(previousMode);
+  if (handle == nullptr) {
+    error = "cannot load module " + path + ": " + LastSystemError();
+    return nullptr;
+  }
+  FARPROC symbol = GetProcAddress(handle, "GetActorInfo");
+  if (symbol == nullptr) {
+    error = "module " + path + " has no GetActorInfo";
+    FreeLibrary(handle);
+    return nullptr;
+  }
+  GetActorInfoProc entry = nullptr;
+  std::memcpy(&entry, &symbol, sizeof entry);
+#else
+  // Immediate binding: an unresolved symbol fails the load, not a later call.
+  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char *why = dlerror();
+    error = "cannot load module " + path + ": " + (why != nullptr ? why : "unknown error");
+    return nullptr;
+  }
+  dlerror();
+  void *symbol = dlsym(handle, "GetActorInfo");
+  if (symbol == nullptr) {
+    error = "module " + path + " has no GetActorInfo";
+    dlclose(handle);
+    return nullptr;
+  }
+  GetActorInfoProc entry = nullptr;
+  std::memcpy(&entry, &symbol, sizeof entry);
+#endif
+  return std::unique_ptr<Module>(new Module(handle, entry));
+}
+
+Module::Module(void *handle, GetActorInfoProc entry) : mHandle(handle), mEntry(entry) {
+  bool guardsIntact = true;
+  const std::vector<uint8_t> bytes = FillRecord(kRecordFill, nullptr, guardsIntact);
+  std::memcpy(&mRecord, bytes.data(), sizeof mRecord);
+}
+
+Module::~Module() {
+#if defined(_WIN32)
+  FreeLibrary(static_cast<HMODULE>(mHandle));
+#else
+  dlclose(mHandle);
+#endif
+}
+
+std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
+                                        bool &guardsIntact) const {
+  GuardedBuffer record(sizeof(ActorInfo), fill);
+  mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
+  guardsIntact = record.GuardsIntact();
+  return {record.data(), record.data() + record.size()};
+}
+
+std::string ProgramFolder() {
+  std::string path;
+#if defined(_WIN32)
+  char buffer[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  path.assign(buffer, length);
+  const std::size_t slash = path.find_last_of("\\/");
+#else
+  char buffer[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length > 0) {
+    path.assign(buffer, static_cast<std::size_t>(length));
+  }
+  const std::size_t slash = path.find_last_of('/');
+#endif
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string DefaultModulePath() {
+#if defined(_WIN32)
+  return ProgramFolder() + "tarvock.dll";
+#else
+  return ProgramFolder() + "tarvock.so";
+#endif
+}
+
+}  // namespace standin

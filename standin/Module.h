@@ -1,0 +1,48 @@
+// Loads the built tarvock module the way the host does: by path, resolving
+// GetActorInfo by name, and from then on reaching the actor only through the
+// record that GetActorInfo fills.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Guarded.h"
+#include "TarvockHost.h"
+
+namespace standin {
+
+class Module {
+ public:
+  // Null, with a message in error, when the file is missing, is not a
+  // module, or has no GetActorInfo.
+  static std::unique_ptr<Module> Load(const std::string &path, std::string &error);
+  ~Module();
+  Module(const Module &) = delete;
+  Module &operator=(const Module &) = delete;
+
+  GetActorInfoProc Entry() const { return mEntry; }
+
+  // The class record GetActorInfo filled at load, on a record of the least
+  // size whose other bytes hold kRecordFill.
+  const ActorInfo &Record() const { return mRecord; }
+  // Fills a fresh record of the least size, its bytes preset to fill, and
+  // answers the bytes as they stand afterwards together with whether the
+  // guard bytes around it held.
+  std::vector<uint8_t> FillRecord(uint8_t fill, void *firstArgument, bool &guardsIntact) const;
+
+  static constexpr uint8_t kRecordFill = 0xA5;
+
+ private:
+  Module(void *handle, GetActorInfoProc entry);
+  void *mHandle;
+  GetActorInfoProc mEntry;
+  ActorInfo mRecord{};
+};
+
+// The folder of the running program, with its trailing separator.
+std::string ProgramFolder();
+// The tarvock module built beside the running program.
+std::string DefaultModulePath();
+
+}  // namespace standin

@@ -1,0 +1,356 @@
+// Unit tests of the actor against the stand-in host library: the actor is
+// linked in, and driven through the record GetActorInfo fills.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ActorData.h"
+#include "GetActorInfo.h"
+#include "Host.h"
+#include "Instance.h"
+
+using standin::Call;
+using standin::Service;
+
+namespace {
+
+constexpr uint32_t kRef = 0x1234;
+
+ActorInfo LinkedRecord() {
+  ActorInfo record{};
+  GetActorInfo(nullptr, &record);
+  return record;
+}
+
+class ActorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { actor.Create(); }
+  void TearDown() override { EXPECT_TRUE(host.mFaults.empty()) << host.mFaults.front(); }
+
+  ActorData &Data() { return *static_cast<ActorData *>(actor.Info()->mActorDataPtr); }
+
+  // Delivers name, mode and delimiter, then triggers.
+  void Search(const std::string &name, int32_t delimited, int32_t delimiter = ':') {
+    actor.ApplyInt(kInDelimited, delimited, kValueTypeBool);
+    actor.ApplyInt(kInDelimiter, delimiter);
+    actor.ApplyName(name);
+    host.ClearRecords();
+    actor.Trigger();
+  }
+
+  standin::Host host;
+  ActorInfo record = LinkedRecord();
+  standin::Instance actor{host, record, kRef};
+};
+
+TEST_F(ActorTest, CreateLinksBothWaysAndStartsFromTheAnnouncedDefaults) {
+  ASSERT_NE(actor.Info()->mActorDataPtr, nullptr);
+  EXPECT_EQ(Data().mOwner, actor.Info());
+  EXPECT_EQ(Data().mMediaType, 1);
+  EXPECT_EQ(Data().mSearchText, nullptr);
+  EXPECT_EQ(Data().mDelimited, 1);
+  EXPECT_EQ(Data().mDelimiter, 58);
+  const auto allocations = host.CallsOf(Service::AllocateBlock);
+  ASSERT_EQ(allocations.size(), 1U);
+  EXPECT_EQ(allocations[0].mArgs, (std::vector<int64_t>{sizeof(ActorData), 1}));
+  EXPECT_EQ(host.LiveBlocks(), 1U);
+  EXPECT_TRUE(host.mReports.empty());
+}
+
+TEST_F(ActorTest, MediaTypeInputMapsOntoHostCodes) {
+  struct Case {
+    int32_t payload;
+    uint16_t expected;
+  };
+  // 5 (3D) is host code 6; out-of-range payloads keep the code before them.
+  const Case cases[] = {{2, 2}, {3, 3}, {4, 4}, {5, 6}, {1, 1}, {0, 1}, {6, 1}, {-1, 1},
+                        {4, 4}, {0, 4}, {2147483647, 4}, {-2147483647 - 1, 4}};
+  for (const Case &c : cases) {
+    actor.ApplyInt(kInMediaType, c.payload);
+    EXPECT_EQ(Data().mMediaType, c.expected) << "payload " << c.payload;
+  }
+}
+
+TEST_F(ActorTest, SwitchDelimiterAndUnknownIndicesAreStoredAsDelivered) {
+  const int32_t delimited[][2] = {{0, 0}, {2, 1}, {-1, 1}, {0, 0}, {1, 1}};
+  for (const auto &c : delimited) {
+    actor.ApplyInt(kInDelimited, c[0], kValueTypeBool);
+    EXPECT_EQ(Data().mDelimited, c[1]) << "payload " << c[0];
+  }
+  actor.ApplyInt(kInDelimiter, 314);
+  EXPECT_EQ(Data().mDelimiter, 314);
+  const ActorData before = Data();
+  for (uint16_t index : {0, 6, 7, 65535}) {
+    actor.ApplyInt(index, 3);
+    actor.ApplyName("x", index);
+  }
+  EXPECT_EQ(std::memcmp(&before, &Data(), sizeof before), 0);
+  EXPECT_TRUE(host.CallsOf(Service::QueryMediaBin).empty());
+}
+
+TEST_F(ActorTest, NameIsTheHostsStringCleanedInPlace) {
+  struct Case {
+    std::string delivered, cleaned;
+  };
+  const Case cases[] = {
+      {"A\tB\r\n", "AB"},
+      {"\r\n\t\r", ""},
+      {"\tCue 10:\x01x\x7f\xff\r", "Cue 10:\x01x\x7f\xff"},  // blanks, other controls stay
+      {"plain", "plain"},
+  };
+  for (const Case &c : cases) {
+    actor.ApplyName(c.delivered);
+    EXPECT_EQ(actor.NameText(), c.cleaned);
+    // A reference to the host's own object, not a copy.
+    EXPECT_EQ(HostStringText(Data().mSearchText), actor.NameText());
+  }
+  actor.ApplyName(std::nullopt);
+  EXPECT_EQ(Data().mSearchText, nullptr);
+}
+
+TEST(RemoveAllChars, RemovesEveryOccurrenceAndKeepsOrder) {
+  const struct {
+    char c;
+    std::string in, out;
+  } cases[] = {{'a', "banana", "bnn"}, {'x', "banana", "banana"}, {'a', "aaa", ""},
+               {'\xff', "\xff-\xfe\xff", "-\xfe"}, {'a', "", ""}};
+  for (const auto &c : cases) {
+    std::string text = c.in;
+    RemoveAllChars(c.c, text.data());
+    EXPECT_STREQ(text.c_str(), c.out.c_str()) << c.in;
+  }
+}
+
+// The matching rules, prefix and delimited, one row each.
+struct MatchCase {
+  const char *searchText;
+  const char *binName;
+  uint8_t delimited;
+  int32_t delimiter;
+  bool matches;
+};
+
+const MatchCase kMatchCases[] = {
+    // Prefix: the first L bytes, byte for byte.
+    {"1", "10", 0, ':', true},
+    {"1", "100", 0, ':', true},
+    {"1", "1", 0, ':', true},
+    {"1", "", 0, ':', false},
+    {"", "", 0, ':', true},
+    {"", "anything", 0, ':', true},
+    {"intro", "Intro", 0, ':', false},
+    {"intro", "intro2", 0, ':', true},
+    {"intro", "intr", 0, ':', false},
+    {"10:a", "10:abc", 0, ':', true},
+    {"\xe9t\xe9", "\xe9t\xe9 2", 0, ':', true},
+    // Delimited: the head before the first delimiter equals the text.
+    {"10", "10:Cue", 1, ':', true},
+    {"10", "100:Cue", 1, ':', false},
+    {"10", "10", 1, ':', true},
+    {"10", "10a", 1, ':', false},
+    {"10", "1:0", 1, ':', false},
+    {"10", "10:x:y", 1, ':', true},
+    {"10:a", "10:a", 1, ':', false},
+    {"10:a", "10:a:b", 1, ':', false},
+    {"", "", 1, ':', true},
+    {"", ":x", 1, ':', true},
+    {"", "x", 1, ':', false},
+    {"Rain", "rain:1", 1, ':', false},
+    {"10", "10 Thunder", 1, ' ', true},
+    // Only the delimiter's low 8 bits count: 314 is the colon.
+    {"10", "10:Cue", 1, 314, true},
+    {"10", "100:Cue", 1, 314, false},
+    // Low byte 0: every head is the whole name.
+    {"10:Cue", "10:Cue", 1, 256, true},
+    {"10", "10:Cue", 1, 0, false},
+    {"10", "10", 1, 512, true},
+    // High bytes as delimiters.
+    {"a", "a\xb7z", 1, 0xb7, true},
+    {"a", "a\xb7z", 1, -73, true},
+};
+
+TEST(MatchingRules, BinNameMatchesAndTheInPlaceFallbackAgree) {
+  for (const MatchCase &c : kMatchCases) {
+    SCOPED_TRACE(std::string("search \"") + c.searchText + "\" name \"" + c.binName +
+                 "\" delimited " + std::to_string(c.delimited) + " delimiter " +
+                 std::to_string(c.delimiter));
+    const auto delimiter = static_cast<char>(c.delimiter & 0xFF);
+    EXPECT_EQ(BinNameMatches(c.searchText, c.binName, c.delimited, delimiter), c.matches);
+    if (c.delimited != 0) {
+      EXPECT_EQ(HeadEqualsInPlace(c.searchText, c.binName, delimiter), c.matches);
+    }
+  }
+}
+
+TEST(CopyHeadBefore, CopiesUpToTheFirstOccurrence) {
+  const struct {
+    const char *text;
+    char c;
+    const char *head;
+  } cases[] = {{"10:a:b", ':', "10"}, {"none", ':', "none"}, {":x", ':', ""},
+               {"", ':', ""}, {"a:b", '\0', "a:b"}};
+  for (const auto &c : cases) {
+    char *head = CopyHeadBefore(c.text, c.c);
+    ASSERT_NE(head, nullptr);
+    EXPECT_STREQ(head, c.head);
+    std::free(head);
+  }
+}
+
+TEST_F(ActorTest, TriggerWalksFromBinOneAndPublishesTheFirstMatch) {
+  host.SetBins(2, {"100", "10:Thunder", "10", "10:Rain"});
+  host.SetBins(1, {"10"});
+  actor.ApplyInt(kInMediaType, 2);
+  Search("10", 1);
+  const auto queries = host.CallsOf(Service::QueryMediaBin);
+  ASSERT_EQ(queries.size(), 2U);  // stops at the first match; bins after it are not asked for
+  for (std::size_t i = 0; i < queries.size(); ++i) {
+    EXPECT_EQ(queries[i].mActor, actor.Info());
+    EXPECT_EQ(queries[i].mArgs, (std::vector<int64_t>{2, static_cast<int64_t>(i) + 1}));
+  }
+  ASSERT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.mPublished[0].mPropertiesRef, kRef);
+  EXPECT_EQ(host.mPublished[0].mOutput, kOutBinIndex);
+  EXPECT_EQ(host.mPublished[0].mType, kValueTypeInt);
+  EXPECT_EQ(host.mPublished[0].mPayload, 2);
+  EXPECT_EQ(host.mPublished[1].mPropertiesRef, kRef);
+  EXPECT_EQ(host.mPublished[1].mOutput, kOutTrigger);
+  EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
+  EXPECT_EQ(host.mPublished[1].mPayload, 1);
+  // The call order: the walk, then bin number before found trigger.
+  ASSERT_EQ(host.mCalls.size(), 4U);
+  EXPECT_EQ(host.mCalls[2].mService, Service::PublishOutput);
+  EXPECT_EQ(host.mCalls[3].mService, Service::PublishOutput);
+
+  Search("10", 0);  // prefix mode: "100" comes first
+  ASSERT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.mPublished[0].mPayload, 1);
+}
+
+TEST_F(ActorTest, ThreeDSearchesHostCodeSix) {
+  host.SetBins(5, {"a"});
+  host.SetBins(6, {"b", "a"});
+  actor.ApplyInt(kInMediaType, 5);
+  Search("a", 1);
+  ASSERT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.mPublished[0].mPayload, 2);
+}
+
+TEST_F(ActorTest, NoMatchPublishesNothingAfterOneQueryPastTheLastBin) {
+  host.SetBins(1, {"a", "b", "c"});
+  Search("z", 1);
+  EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 4U);
+  EXPECT_TRUE(host.mPublished.empty());
+  EXPECT_TRUE(host.mReports.empty());
+}
+
+TEST_F(ActorTest, OnlyAnAnswerOfExactlyOneMeansTheBinExists) {
+  host.SetBins(1, {"x"});
+  for (uint8_t answer : {0, 2, 255}) {
+    host.mQueryAnswer = [answer](uint16_t, int32_t) { return answer; };
+    Search("", 0);  // an empty prefix would match any bin that existed
+    EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 1U) << int(answer);
+    EXPECT_TRUE(host.mPublished.empty()) << int(answer);
+  }
+  // 1 for bins 1 to 3 with no match, then 0: four calls, -1.
+  host.SetBins(1, {"a", "b", "c", "z"});
+  host.mQueryAnswer = [](uint16_t, int32_t bin) { return bin <= 3 ? 1 : 0; };
+  Search("z", 1);
+  EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 4U);
+  EXPECT_TRUE(host.mPublished.empty());
+}
+
+TEST_F(ActorTest, FindMatchingBinAnswersTheNumberOrMinusOne) {
+  host.SetBins(1, {"a", "b"});
+  actor.ApplyName("b");
+  EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), 2);
+  actor.ApplyName("c");
+  EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), -1);
+  host.ClearBins();
+  actor.ApplyName("");
+  EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), -1);
+}
+
+TEST_F(ActorTest, EveryTriggerThatFindsABinPublishesBothWhateverItsPayload) {
+  host.SetBins(1, {"a"});
+  actor.ApplyName("a");
+  host.ClearRecords();
+  actor.Trigger(0);
+  actor.Trigger(1);
+  actor.Trigger(-5);
+  ASSERT_EQ(host.mPublished.size(), 6U);
+  for (std::size_t i = 0; i < 6; i += 2) {
+    EXPECT_EQ(host.mPublished[i].mOutput, kOutBinIndex);
+    EXPECT_EQ(host.mPublished[i].mPayload, 1);
+    EXPECT_EQ(host.mPublished[i + 1].mOutput, kOutTrigger);
+  }
+}
+
+TEST_F(ActorTest, TriggerWithoutSearchTextCallsNoService) {
+  host.SetBins(1, {"a"});
+  host.ClearRecords();
+  actor.Trigger();
+  actor.ApplyName(std::nullopt);
+  actor.Trigger();
+  EXPECT_TRUE(host.mCalls.empty());
+  // An empty name is a search text, and in prefix mode matches bin 1.
+  actor.ApplyInt(kInDelimited, 0);
+  actor.ApplyName("\r\n");
+  actor.Trigger();
+  ASSERT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.mPublished[0].mPayload, 1);
+}
+
+TEST_F(ActorTest, DisposeFreesTheBlockWithoutReports) {
+  void *block = actor.Info()->mActorDataPtr;
+  host.ClearRecords();
+  actor.Dispose();
+  ASSERT_EQ(host.mCalls.size(), 1U);
+  EXPECT_EQ(host.mCalls[0].mService, Service::FreeBlock);
+  EXPECT_EQ(host.mCalls[0].mPointer, block);
+  EXPECT_EQ(host.LiveBlocks(), 0U);
+}
+
+TEST_F(ActorTest, NoticeDoesNothing) {
+  const ActorData before = Data();
+  host.ClearRecords();
+  actor.Notice();
+  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_EQ(std::memcmp(&before, &Data(), sizeof before), 0);
+}
+
+TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverything) {
+  standin::Host host;
+  host.mAllocationFails = [](uint64_t) { return true; };
+  host.SetBins(1, {"a"});
+  standin::Instance actor(host, LinkedRecord(), kRef);
+  actor.Info()->mActorDataPtr = reinterpret_cast<void *>(0x1);  // host garbage before create
+  actor.Create();
+  EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
+  ASSERT_EQ(host.mReports.size(), 1U);
+  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
+  EXPECT_EQ(host.mReports[0].mActorName, kActorName);
+  EXPECT_GT(host.mReports[0].mLine, 0);
+
+  host.ClearRecords();
+  actor.ApplyInt(kInMediaType, 2);
+  actor.ApplyName("a");
+  actor.ApplyInt(kInDelimited, 0);
+  actor.Trigger();
+  EXPECT_TRUE(host.mCalls.empty());
+
+  // Disposal: both reports in order, and no FreeBlock of null.
+  actor.Dispose();
+  ASSERT_EQ(host.mCalls.size(), 2U);
+  ASSERT_EQ(host.mReports.size(), 2U);
+  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
+  EXPECT_EQ(host.mReports[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
+  EXPECT_EQ(host.mReports[1].mActorName, kActorName);
+  EXPECT_NE(host.mReports[0].mLine, host.mReports[1].mLine);
+  EXPECT_TRUE(host.CallsOf(Service::FreeBlock).empty());
+  EXPECT_TRUE(host.mFaults.empty());
+}
+
+}  // namespace
