@@ -1,0 +1,159 @@
+// The module as the host sees it: the record GetActorInfo fills, load
+// errors, and a whole lookup driven through the record's slots.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "ModuleFixture.h"
+
+using standin::Service;
+
+namespace {
+
+// Byte ranges GetActorInfo writes, for the build's address width.
+struct Range {
+  std::size_t mAt, mSize;
+};
+
+std::vector<Range> WrittenRanges() {
+  constexpr std::size_t kAddress = sizeof(void *);
+  std::vector<Range> ranges = {{offsetof(ActorInfo, mCategory), 4},
+                               {offsetof(ActorInfo, mClassID), 4},
+                               {offsetof(ActorInfo, mWord12), 4},
+                               {offsetof(ActorInfo, mActorName), kAddress}};
+  const std::size_t firstSlot = offsetof(ActorInfo, GetPropertyText);
+  for (std::size_t slot = 0; slot < 15; ++slot) {
+    if (slot != 5 && slot != 11) {  // bytes 340 and 364 stay the host's
+      ranges.push_back({firstSlot + slot * kAddress, kAddress});
+    }
+  }
+  return ranges;
+}
+
+bool Written(std::size_t at) {
+  for (const Range &range : WrittenRanges()) {
+    if (at >= range.mAt && at < range.mAt + range.mSize) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <typename T>
+T At(const std::vector<uint8_t> &bytes, std::size_t at) {
+  T value;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+TEST_F(ModuleTest, RecordHoldsTheCodesNameAndSlotsAndNothingElseChanges) {
+  for (uint8_t fill : {0xA5, 0x00, 0xFF}) {
+    bool guardsIntact = false;
+    const std::vector<uint8_t> bytes = module->FillRecord(fill, nullptr, guardsIntact);
+    EXPECT_TRUE(guardsIntact);
+    ASSERT_EQ(bytes.size(), sizeof(ActorInfo));
+    const uint8_t category[] = {0x6C, 0x74, 0x6E, 0x63};
+    const uint8_t classID[] = {0x64, 0x7A, 0x4B, 0x75};
+    EXPECT_EQ(std::memcmp(bytes.data(), category, 4), 0);
+    EXPECT_EQ(std::memcmp(bytes.data() + 8, classID, 4), 0);
+    EXPECT_EQ(At<uint32_t>(bytes, 12), 256U);
+    const auto *name = At<const char *>(bytes, 24);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "Tarvock");
+    const std::size_t firstSlot = offsetof(ActorInfo, GetPropertyText);
+    for (std::size_t slot = 0; slot < 15; ++slot) {
+      if (slot == 5 || slot == 11) {
+        continue;
+      }
+      const bool installed = slot <= 4 || slot == 6 || slot == 9 || slot == 12 || slot == 13;
+      EXPECT_EQ(At<void *>(bytes, firstSlot + slot * sizeof(void *)) != nullptr, installed)
+          << "slot " << slot;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      if (!Written(at)) {
+        EXPECT_EQ(bytes[at], fill) << "byte " << at << " changed";
+      }
+    }
+  }
+}
+
+TEST_F(ModuleTest, RecordIsTheSameForAnyFirstArgumentAndOnASecondCall) {
+  bool intact = false;
+  const std::vector<uint8_t> first = module->FillRecord(0x3C, nullptr, intact);
+  int something = 0;
+  EXPECT_EQ(module->FillRecord(0x3C, &something, intact), first);
+  EXPECT_EQ(module->FillRecord(0x3C, reinterpret_cast<void *>(~uintptr_t{0}), intact), first);
+  // A second call on the very same record writes the same values again.
+  ActorInfo record;
+  std::memcpy(&record, first.data(), sizeof record);
+  module->Entry()(nullptr, &record);
+  EXPECT_EQ(std::memcmp(&record, first.data(), sizeof record), 0);
+}
+
+TEST_F(ModuleTest, ReportsNameTheActorWithTheRecordsNameAddress) {
+  host.mAllocationFails = [](uint64_t) { return true; };
+  auto actor = NewInstance();
+  actor->Create();
+  actor->Dispose();
+  ASSERT_EQ(host.mReports.size(), 3U);
+  for (const standin::Report &report : host.mReports) {
+    EXPECT_EQ(report.mActorName, module->Record().mActorName);
+  }
+  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
+  EXPECT_EQ(host.mReports[1].mCondition, "info != nil");
+  EXPECT_EQ(host.mReports[2].mCondition, "ioActorInfo->mActorDataPtr != nil");
+}
+
+TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
+  host.SetBins(2, {"1:Intro", "100:Crowd", "10:Thunder", "10:Rain"});
+  {
+    auto actor = NewInstance(0x77);
+    actor->Create();
+    actor->ApplyInt(1, 2);
+    actor->ApplyInt(3, 1, kValueTypeBool);
+    actor->ApplyInt(4, ':');
+    actor->ApplyName("10\r\n");
+    host.ClearRecords();
+    actor->Trigger();
+    const auto queries = host.CallsOf(Service::QueryMediaBin);
+    ASSERT_EQ(queries.size(), 3U);
+    ASSERT_EQ(host.mPublished.size(), 2U);
+    EXPECT_EQ(host.mPublished[0].mPropertiesRef, 0x77U);
+    EXPECT_EQ(host.mPublished[0].mOutput, 1);
+    EXPECT_EQ(host.mPublished[0].mType, kValueTypeInt);
+    EXPECT_EQ(host.mPublished[0].mPayload, 3);
+    EXPECT_EQ(host.mPublished[1].mOutput, 2);
+    EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
+    EXPECT_EQ(host.mPublished[1].mPayload, 1);
+    EXPECT_EQ(actor->NameText(), "10");
+    actor->Dispose();
+  }
+  EXPECT_EQ(host.LiveBlocks(), 0U);
+  EXPECT_TRUE(host.mReports.empty());
+}
+
+TEST(ModuleLoad, ClearErrorsForWhatIsNotALoadableActor) {
+  std::string error;
+  EXPECT_EQ(standin::Module::Load(standin::ProgramFolder() + "no-such-module.bin", error),
+            nullptr);
+  EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
+
+  const std::string text = standin::ProgramFolder() + "not-a-module.txt";
+  std::ofstream(text) << "this is not a module\n";
+  error.clear();
+  EXPECT_EQ(standin::Module::Load(text, error), nullptr);
+  EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
+  std::remove(text.c_str());
+
+#if defined(_WIN32)
+  const std::string noEntry = standin::ProgramFolder() + "no_entry_module.dll";
+#else
+  const std::string noEntry = standin::ProgramFolder() + "no_entry_module.so";
+#endif
+  error.clear();
+  EXPECT_EQ(standin::Module::Load(noEntry, error), nullptr);
+  EXPECT_NE(error.find("has no GetActorInfo"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// The actor's picture area. The picture record is process-wide in the
+// module, so this runs as one test in its own process, in an order that
+// matters: nothing loaded, a load that does not take, a load that does.
+#include <gtest/gtest.h>
+
+#include "ModuleFixture.h"
+
+using standin::Service;
+
+namespace {
+
+TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
+  auto first = NewInstance(1);
+  auto second = NewInstance(2);
+  first->Create();
+  second->Create();
+  host.ClearRecords();
+
+  // A draw before any size query calls nothing: drawing never loads.
+  first->DrawArea(1, 42, 7);
+  EXPECT_TRUE(host.mCalls.empty());
+
+  // A load that leaves mLoaded zero: answers 1 with the bytes as the host
+  // left them, and the next query asks again.
+  host.mPicture = standin::Picture{120, 45, 0xBEEF, false};
+  standin::AreaSize size = first->GetAreaSize();
+  EXPECT_EQ(size.mAnswer, 1);
+  EXPECT_EQ(size.mFirst, 120);
+  EXPECT_EQ(size.mSecond, 45);
+  EXPECT_EQ(size.mThird, 0);
+  EXPECT_EQ(size.mFourth, 0);
+  auto loads = host.CallsOf(Service::LoadActorPicture);
+  ASSERT_EQ(loads.size(), 1U);
+  EXPECT_EQ(loads[0].mActor, first->Info());
+  EXPECT_EQ(loads[0].mArgs, (std::vector<int64_t>{0}));
+  const void *record = loads[0].mPointer;
+  first->DrawArea(1, 42, 7);
+  EXPECT_TRUE(host.mDraws.empty());
+
+  host.mPicture = standin::Picture{-3, 32767, 0xF00D, true};
+  size = second->GetAreaSize();
+  EXPECT_EQ(size.mAnswer, 1);
+  EXPECT_EQ(size.mFirst, -3);
+  EXPECT_EQ(size.mSecond, 32767);
+  loads = host.CallsOf(Service::LoadActorPicture);
+  ASSERT_EQ(loads.size(), 2U);
+  EXPECT_EQ(loads[1].mActor, second->Info());
+  EXPECT_EQ(loads[1].mPointer, record);
+
+  // Loaded: no service call from any instance, the same values.
+  host.ClearRecords();
+  host.mPicture = standin::Picture{1, 1, 1, true};
+  for (auto *actor : {first.get(), second.get(), first.get()}) {
+    size = actor->GetAreaSize();
+    EXPECT_EQ(size.mAnswer, 1);
+    EXPECT_EQ(size.mFirst, -3);
+    EXPECT_EQ(size.mSecond, 32767);
+    EXPECT_EQ(size.mThird, 0);
+    EXPECT_EQ(size.mFourth, 0);
+  }
+  EXPECT_TRUE(host.mCalls.empty());
+
+  // Only selector 1 draws.
+  for (int16_t selector : {0, 2, -1, 32767}) {
+    first->DrawArea(selector, 42, 7);
+  }
+  EXPECT_TRUE(host.mCalls.empty());
+  second->DrawArea(1, -123456, 255);
+  ASSERT_EQ(host.mDraws.size(), 1U);
+  EXPECT_EQ(host.mDraws[0].mActor, second->Info());
+  EXPECT_EQ(host.mDraws[0].mFlag, 255);
+  EXPECT_EQ(host.mDraws[0].mValue, -123456);
+  EXPECT_EQ(host.mDraws[0].mPicture, record);
+
+  // Disposing every instance and making a new one does not load again.
+  first.reset();
+  second.reset();
+  auto third = NewInstance(3);
+  third->Create();
+  host.ClearRecords();
+  size = third->GetAreaSize();
+  EXPECT_EQ(size.mFirst, -3);
+  EXPECT_EQ(host.CallsOf(Service::LoadActorPicture).size(), 0U);
+  third->DrawArea(1, 5, 1);
+  ASSERT_EQ(host.mDraws.size(), 1U);
+  EXPECT_EQ(host.mDraws[0].mPicture, record);
+}
+
+}  // namespace
