@@ -1,5 +1,7 @@
 #include "Host.h"
 
+#include "BinsFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -121,7 +123,7 @@ const char *ServiceName(Service service) {
 }
 
 std::string DescribeCall(const Call &call) {
-  char line[1200];
+  char line[256];
   const auto &a = call.mArgs;
   switch (call.mService) {
     case Service::PublishOutput:
@@ -143,8 +145,11 @@ std::string DescribeCall(const Call &call) {
       std::snprintf(line, sizeof line, "FreeBlock(%s)", call.mPointer != nullptr ? "block" : "null");
       break;
     case Service::ReportAssertion:
-      std::snprintf(line, sizeof line, "ReportAssertion(\"%s\", \"%s\", line=%lld)",
-                    call.mText.c_str(), static_cast<const char *>(call.mPointer),
+      std::snprintf(line, sizeof line, "ReportAssertion(%s, %s, line=%lld)",
+                    ShowName(call.mText).c_str(),
+                    call.mPointer != nullptr
+                        ? ShowName(static_cast<const char *>(call.mPointer)).c_str()
+                        : "null",
                     static_cast<long long>(a[0]));
       break;
     case Service::LoadActorPicture:
@@ -156,9 +161,9 @@ std::string DescribeCall(const Call &call) {
       break;
     case Service::QueryMediaBin:
       if (call.mAnswer == 1) {
-        std::snprintf(line, sizeof line, "QueryMediaBin(media=%lld, bin=%lld) -> 1 \"%s\"",
-                      static_cast<long long>(a[0]), static_cast<long long>(a[1]),
-                      call.mText.c_str());
+        std::snprintf(line, sizeof line, "QueryMediaBin(media=%lld, bin=%lld) -> 1 ",
+                      static_cast<long long>(a[0]), static_cast<long long>(a[1]));
+        return line + ShowName(call.mText);
       } else {
         std::snprintf(line, sizeof line, "QueryMediaBin(media=%lld, bin=%lld) -> %lld",
                       static_cast<long long>(a[0]), static_cast<long long>(a[1]),

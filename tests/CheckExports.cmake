@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Checks the built module's export surface: exactly GetActorInfo, under its
 # plain name, and no dynamic-initialiser functions (our code runs nothing at
 # load). Run with -DMODULE=... -DWINDOWS=... and the binutils of the build.

@@ -1,0 +1,246 @@
+#include "Cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+namespace standin {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The picture the stand-in host hands the actor for its area.
+constexpr Picture kStandinPicture{96, 48, 1, true};
+
+std::string Dump(const Json &json) {
+  // Bin names are bytes, not always UTF-8: show what cannot be encoded as U+FFFD.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string DelimiterText(long code) {
+  std::string text = "'";
+  text += static_cast<char>(code);
+  return text + "' (" + std::to_string(code) + ")";
+}
+
+std::string FourChars(uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    text += static_cast<char>((code >> shift) & 0xFF);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
+  std::string error;
+  const std::string path = common.mModulePath.empty() ? DefaultModulePath() : common.mModulePath;
+  auto session = Session::Open(path, error);
+  if (!session) {
+    std::cerr << "standin: " << error << "\n";
+    return nullptr;
+  }
+  Host &host = session->GetHost();
+  host.mPicture = kStandinPicture;
+  host.mLogging = false;
+  if (common.mTrace) {
+    host.mOnCall = [](const Call &call) { std::cerr << DescribeCall(call) << "\n"; };
+  }
+  return session;
+}
+
+bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out) {
+  if (!options.mMedia.empty()) {
+    out.mMedia = MediaValueOf(options.mMedia, session.Words());
+    if (out.mMedia == 0) {
+      std::string known;
+      for (const auto &[value, word] : session.Words()) {
+        known += (known.empty() ? "" : ", ") + word;
+      }
+      std::cerr << "standin: unknown media type \"" << options.mMedia << "\" (known: " << known
+                << ", or 1 to 5)\n";
+      return false;
+    }
+  }
+  if (options.mPrefix) {
+    out.mDelimited = 0;
+  } else if (options.mDelimited) {
+    out.mDelimited = 1;
+  }
+  if (!options.mDelimiter.empty()) {
+    long minimum = 0;
+    long maximum = 0;
+    if (!session.Range("delimiter", minimum, maximum)) {
+      std::cerr << "standin: the actor announces no range for its delimiter\n";
+      return false;
+    }
+    const std::string &text = options.mDelimiter;
+    long code = -1;
+    if (text.size() == 1) {
+      code = static_cast<unsigned char>(text[0]);
+    } else {
+      char *end = nullptr;
+      code = std::strtol(text.c_str(), &end, 10);
+      if (*end != '\0') {
+        code = -1;
+      }
+    }
+    if (code < minimum || code > maximum) {
+      std::cerr << "standin: the delimiter \"" << text << "\" is not one character or a code from "
+                << minimum << " to " << maximum << " (" << DelimiterText(minimum) << " to "
+                << DelimiterText(maximum) << ")\n";
+      return false;
+    }
+    out.mDelimiter = code;
+  }
+  return true;
+}
+
+void ApplySearch(const Session &session, Instance &actor, const ResolvedSearch &search) {
+  auto indexOf = [&session](const char *name) {
+    const PropertyDef *property = FindProperty(session.Properties(), true, name);
+    return property != nullptr ? property->mIndex : uint16_t{0};
+  };
+  if (search.mMedia != 0) {
+    actor.ApplyInt(indexOf("media_type"), search.mMedia);
+  }
+  if (search.mDelimited >= 0) {
+    actor.ApplyInt(indexOf("delimited"), search.mDelimited, kValueTypeBool);
+  }
+  if (search.mDelimiter >= 0) {
+    actor.ApplyInt(indexOf("delimiter"), static_cast<int32_t>(search.mDelimiter));
+  }
+}
+
+std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string &path) {
+  std::string error;
+  auto bins = LoadBinsFile(path, session.Words(), error);
+  if (!bins) {
+    std::cerr << "standin: " << error << "\n";
+  }
+  return bins;
+}
+
+int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
+            const std::vector<std::string> &names) {
+  auto session = OpenSession(common);
+  if (!session) {
+    return kExitError;
+  }
+  ResolvedSearch search;
+  if (!ResolveSearch(*session, options, search)) {
+    return kExitError;
+  }
+  const auto bins = LoadBinsOrComplain(*session, binsPath);
+  if (!bins) {
+    return kExitError;
+  }
+  session->LoadBins(*bins);
+  auto actor = session->NewActor();
+  ApplySearch(*session, *actor, search);
+
+  // What the actor now holds, for the report: the defaults and the settings.
+  const int media = search.mMedia != 0 ? search.mMedia : 1;
+  const bool delimited = search.mDelimited != 0;
+  const long delimiter = search.mDelimiter >= 0 ? search.mDelimiter : 58;
+  const std::string mediaWord = session->Words().count(media) ? session->Words().at(media) : "?";
+  const std::vector<std::string> &mediaBins = session->GetHost().Bins(HostMediaCode(media));
+
+  Json results = Json::array();
+  bool allMatched = true;
+  for (const std::string &name : names) {
+    const Lookup lookup = session->Find(*actor, name);
+    allMatched = allMatched && lookup.mMatched;
+    const bool known = lookup.mMatched && lookup.mBin >= 1 &&
+                       static_cast<std::size_t>(lookup.mBin) <= mediaBins.size();
+    const std::string binName = known ? mediaBins[static_cast<std::size_t>(lookup.mBin) - 1] : "";
+    if (common.mJson) {
+      Json result = {{"name", name}, {"matched", lookup.mMatched}};
+      result["bin"] = lookup.mMatched ? Json(lookup.mBin) : Json(nullptr);
+      result["binName"] = known ? Json(binName) : Json(nullptr);
+      result["binNumberOutput"] = lookup.mBinNumberOutput;
+      results.push_back(result);
+    } else if (lookup.mMatched) {
+      std::cout << ShowName(name) << " -> " << mediaWord << " bin " << lookup.mBin << " "
+                << ShowName(binName) << "\n";
+    } else {
+      std::cout << ShowName(name) << " -> no match (bin_number stays " << lookup.mBinNumberOutput
+                << ")\n";
+    }
+  }
+  actor->Dispose();
+  if (common.mJson) {
+    Json document = {{"media", mediaWord},
+                     {"mode", delimited ? "delimited" : "prefix"},
+                     {"delimiter", std::string(1, static_cast<char>(delimiter))},
+                     {"bins", mediaBins.size()},
+                     {"results", results},
+                     {"allMatched", allMatched}};
+    std::cout << Dump(document) << "\n";
+  }
+  return allMatched ? kExitAllMatched : kExitSomeUnmatched;
+}
+
+int RunDescribe(const CommonOptions &common) {
+  auto session = OpenSession(common);
+  if (!session) {
+    return kExitError;
+  }
+  const ActorInfo &record = session->GetModule().Record();
+  auto actor = session->NewActor();
+  const AreaSize size = actor->GetAreaSize();
+  std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)")
+            << "\n"
+            << "category  '" << FourChars(record.mCategory) << "'\n"
+            << "class     '" << FourChars(record.mClassID) << "'\n"
+            << "module    " << session->ModulePath() << "\n"
+            << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
+
+  auto helpOf = [&actor](uint8_t kind, uint16_t index) {
+    const std::string buffer = actor->HelpText(kind, index, 1024, 0);
+    return std::string(buffer.c_str());
+  };
+  auto printHelp = [](const std::string &help) {
+    std::size_t start = 0;
+    while (start <= help.size()) {
+      const std::size_t end = help.find('\n', start);
+      const std::string line = help.substr(start, end == std::string::npos ? end : end - start);
+      std::cout << (line.empty() ? "" : "        ") << line << "\n";
+      if (end == std::string::npos) {
+        break;
+      }
+      start = end + 1;
+    }
+  };
+
+  std::cout << "The actor\n";
+  printHelp(helpOf(0, 0));
+  std::cout << "\n";
+  char row[256];
+  std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", "property", "name",
+                "id", "type", "format", "min", "max", "default");
+  std::cout << row;
+  for (const PropertyDef &p : session->Properties()) {
+    const std::string where = std::string(p.mInput ? "in " : "out ") + std::to_string(p.mIndex);
+    std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", where.c_str(),
+                  p.mName.c_str(), ("\"" + p.mIdentifier + "\"").c_str(), p.mType.c_str(),
+                  p.mFormat.c_str(), p.mMinimum.c_str(), p.mMaximum.c_str(),
+                  p.mDefault.empty() ? "(empty)" : p.mDefault.c_str());
+    std::cout << row;
+    if (p.mInput && p.mFormat == "propdef") {
+      std::string labels;
+      for (const auto &[value, word] : session->Words()) {
+        labels += (labels.empty() ? "" : ", ") + std::to_string(value) + " " + word;
+      }
+      std::cout << "        values: " << labels << "\n";
+    }
+    printHelp(helpOf(p.mInput ? 1 : 2, p.mIndex));
+  }
+  actor->Dispose();
+  return 0;
+}
+
+}  // namespace standin

@@ -1,0 +1,53 @@
+// Shared pieces of the standin command line: option parsing helpers and the
+// output of each command.
+#pragma once
+
+#include <string>
+
+#include "Session.h"
+
+namespace standin {
+
+// Options every command takes.
+struct CommonOptions {
+  std::string mModulePath;
+  bool mTrace = false;
+  bool mJson = false;
+};
+
+// The search settings a command applies after the defaults.
+struct SearchOptions {
+  std::string mMedia;      // a media word or number; empty: the default
+  bool mPrefix = false;
+  bool mDelimited = false;
+  std::string mDelimiter;  // one character or a code; empty: the default
+};
+
+// Exit statuses, as grep's.
+inline constexpr int kExitAllMatched = 0;
+inline constexpr int kExitSomeUnmatched = 1;
+inline constexpr int kExitError = 2;
+
+// Opens the module named (or the one beside the program) and sets up the
+// trace; null after printing the error.
+std::unique_ptr<Session> OpenSession(const CommonOptions &common);
+
+// Checks and resolves the search options against the actor's own property
+// text: the media value, the delimited switch, the delimiter code. False
+// after printing the error.
+struct ResolvedSearch {
+  int mMedia = 0;        // 0: keep the default
+  int mDelimited = -1;   // -1: keep the default
+  long mDelimiter = -1;  // -1: keep the default
+};
+bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out);
+void ApplySearch(const Session &session, Instance &actor, const ResolvedSearch &search);
+
+// Loads the bins file; null after printing the error.
+std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string &path);
+
+int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
+            const std::vector<std::string> &names);
+int RunDescribe(const CommonOptions &common);
+
+}  // namespace standin

@@ -1,0 +1,104 @@
+#include "Session.h"
+
+#include <cstdlib>
+
+namespace standin {
+
+namespace {
+
+bool ParseLong(const std::string &text, long &value) {
+  if (text.empty()) {
+    return false;
+  }
+  char *end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error) {
+  std::unique_ptr<Session> session(new Session());
+  session->mModulePath = modulePath;
+  session->mModule = Module::Load(modulePath, error);
+  if (!session->mModule) {
+    return nullptr;
+  }
+  // The self-description needs no instance data: ask an uncreated instance.
+  Instance probe(session->mHost, session->mModule->Record(), 0);
+  auto properties = ParsePropertyText(probe.PropertyText(), error);
+  if (!properties) {
+    return nullptr;
+  }
+  session->mProperties = std::move(*properties);
+  for (int value = 1; value <= 5; ++value) {
+    if (auto label = probe.FormatInput(1, 1, value)) {
+      session->mWords[value] = *label;
+    }
+  }
+  session->mHost.ClearRecords();
+  return session;
+}
+
+bool Session::Range(const std::string &input, long &minimum, long &maximum) const {
+  const PropertyDef *property = FindProperty(mProperties, true, input);
+  return property != nullptr && ParseLong(property->mMinimum, minimum) &&
+         ParseLong(property->mMaximum, maximum);
+}
+
+void Session::LoadBins(const Bins &bins) {
+  mHost.ClearBins();
+  for (const auto &[media, names] : bins.mByMedia) {
+    mHost.SetBins(HostMediaCode(media), names);
+  }
+}
+
+std::unique_ptr<Instance> Session::NewActor() {
+  const uint32_t ref = mNextRef++;
+  auto actor = std::make_unique<Instance>(mHost, mModule->Record(), ref);
+  actor->Create();
+  long value = 0;
+  for (const PropertyDef &property : mProperties) {
+    if (!property.mInput) {
+      if (property.mName == "bin_number" && ParseLong(property.mDefault, value)) {
+        mBinNumberOutput[ref] = static_cast<int32_t>(value);
+      }
+      continue;
+    }
+    if (property.mFormat == "trig") {
+      continue;  // a trigger's value starts a search; it has nothing to set
+    }
+    if (property.mType == "string") {
+      actor->ApplyName(property.mDefault, property.mIndex);
+    } else if (ParseLong(property.mDefault, value)) {
+      actor->ApplyInt(property.mIndex, static_cast<int32_t>(value),
+                      property.mType == "bool" ? kValueTypeBool : kValueTypeInt);
+    }
+  }
+  return actor;
+}
+
+Lookup Session::Find(Instance &actor, const std::string &name) {
+  const PropertyDef *nameInput = FindProperty(mProperties, true, "name");
+  const PropertyDef *trigger = FindProperty(mProperties, true, "trigger");
+  const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
+  actor.ApplyName(name, nameInput != nullptr ? nameInput->mIndex : 2);
+  const std::size_t before = mHost.mPublished.size();
+  actor.ApplyInt(trigger != nullptr ? trigger->mIndex : 5, 1, kValueTypeBool);
+  const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : 1;
+  Lookup lookup;
+  for (std::size_t i = before; i < mHost.mPublished.size(); ++i) {
+    const Publication &published = mHost.mPublished[i];
+    if (published.mPropertiesRef == actor.PropertiesRef() && published.mOutput == binOutput) {
+      lookup.mMatched = true;
+      lookup.mBin = published.mPayload;
+      mBinNumberOutput[actor.PropertiesRef()] = published.mPayload;
+    }
+  }
+  // Long sessions (a check of a large show) need not keep every publication.
+  mHost.mPublished.resize(before);
+  lookup.mBinNumberOutput = mBinNumberOutput[actor.PropertiesRef()];
+  return lookup;
+}
+
+}  // namespace standin

@@ -1,0 +1,60 @@
+// A loaded actor with its stand-in host, as the command line and the tools
+// use it: the module, the properties its text announces, its media words,
+// and instances that start from the announced defaults.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BinsFile.h"
+#include "Host.h"
+#include "Instance.h"
+#include "Module.h"
+#include "Properties.h"
+
+namespace standin {
+
+struct Lookup {
+  bool mMatched = false;
+  int32_t mBin = 0;              // the bin published, when matched
+  int32_t mBinNumberOutput = 0;  // the bin_number output as it stands afterwards
+};
+
+class Session {
+ public:
+  // Null with a message in error when the module does not load or its
+  // property text does not parse.
+  static std::unique_ptr<Session> Open(const std::string &modulePath, std::string &error);
+
+  Host &GetHost() { return mHost; }
+  Module &GetModule() { return *mModule; }
+  const std::vector<PropertyDef> &Properties() const { return mProperties; }
+  const MediaWords &Words() const { return mWords; }
+  const std::string &ModulePath() const { return mModulePath; }
+
+  // The property's value range from the text, when both bounds are numbers.
+  bool Range(const std::string &input, long &minimum, long &maximum) const;
+
+  void LoadBins(const Bins &bins);
+
+  // A created instance that has received every input's default value from
+  // the property text, as the host delivers them (triggers excepted).
+  std::unique_ptr<Instance> NewActor();
+
+  // Delivers the name and a trigger; reads what the actor published.
+  Lookup Find(Instance &actor, const std::string &name);
+
+ private:
+  Session() = default;
+  Host mHost;
+  std::unique_ptr<Module> mModule;
+  std::string mModulePath;
+  std::vector<PropertyDef> mProperties;
+  MediaWords mWords;
+  uint32_t mNextRef = 0x100;
+  std::map<uint32_t, int32_t> mBinNumberOutput;  // per instance, from the default on
+};
+
+}  // namespace standin

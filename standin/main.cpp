@@ -1,0 +1,83 @@
+// standin: the stand-in host's command line. Loads the tarvock module as the
+// host does and speaks to the actor through its record only.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "Cli.h"
+
+#ifndef TARVOCK_VERSION
+#define TARVOCK_VERSION "0"
+#endif
+
+namespace {
+
+void AddCommon(CLI::App &command, standin::CommonOptions &common, bool json) {
+  command.add_option("--module", common.mModulePath,
+                     "The module to load (default: the tarvock module beside this program)");
+  command.add_flag("--trace", common.mTrace,
+                   "Print every service call the actor makes, with its answer, on standard error");
+  if (json) {
+    command.add_flag("--json", common.mJson, "Print the result as one JSON document");
+  }
+}
+
+void AddSearch(CLI::App &command, standin::SearchOptions &search) {
+  command.add_option("--media", search.mMedia,
+                     "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: video)");
+  auto *prefix = command.add_flag("--prefix", search.mPrefix, "Match bin names by prefix");
+  auto *delimited = command.add_flag("--delimited", search.mDelimited,
+                                     "Match the part before the delimiter exactly (the default)");
+  prefix->excludes(delimited);
+  command.add_option("--delimiter", search.mDelimiter,
+                     "Delimiter: one character, or its code 32 to 126 (default: ':')");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // Byte for byte: no CR added before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  CLI::App app{"The stand-in host: loads the tarvock module as the host does, holds a show's "
+               "bins, and shows what the actor publishes."};
+  app.set_version_flag("--version", "standin " TARVOCK_VERSION);
+  app.require_subcommand(1);
+
+  standin::CommonOptions common;
+  standin::SearchOptions search;
+  std::string binsPath;
+  std::vector<std::string> names;
+
+  CLI::App *find = app.add_subcommand(
+      "find", "Look up names in a bins file, one trigger each, and print the bin each selects");
+  AddCommon(*find, common, true);
+  find->add_option("--bins", binsPath, "The bins file")->required();
+  AddSearch(*find, search);
+  find->add_option("names", names, "The names to look up, in order")->required();
+
+  CLI::App *describe = app.add_subcommand(
+      "describe", "Print the actor's identity, properties, help texts and area size");
+  AddCommon(*describe, common, false);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError &e) {
+    const int status = app.exit(e);
+    return status == 0 ? 0 : standin::kExitError;
+  }
+  if (find->parsed()) {
+    return standin::RunFind(common, search, binsPath, names);
+  }
+  if (describe->parsed()) {
+    return standin::RunDescribe(common);
+  }
+  return standin::kExitError;
+}
