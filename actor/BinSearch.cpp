@@ -32,34 +32,65 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
   }
 }
 
+namespace {
+
+// Byte loops rather than the C library's string functions: bin names are
+// short, and for short texts the library's vector code costs more in set-up
+// than the comparison itself. The results are those of strchr, strcmp and
+// strncmp.
+
+// The length of text up to its first c, or all of it (c of 0: all of it).
+std::size_t HeadLength(const char *text, char c) {
+  std::size_t length = 0;
+  while (text[length] != '\0' && text[length] != c) {
+    ++length;
+  }
+  return length;
+}
+
+bool StartsWith(const char *name, const char *prefix) {
+  for (; *prefix != '\0'; ++prefix, ++name) {
+    if (*name != *prefix) {
+      return false;  // also where the name ends first
+    }
+  }
+  return true;
+}
+
+bool SameText(const char *a, const char *b) {
+  for (; *a == *b; ++a, ++b) {
+    if (*a == '\0') {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HeadEqualsInPlace(const char *searchText, const char *binName, char delimiter) noexcept {
-  const char *end = std::strchr(binName, delimiter);
-  const std::size_t headLength = end != nullptr ? static_cast<std::size_t>(end - binName)
-                                                : std::strlen(binName);
-  return std::strlen(searchText) == headLength &&
+  const std::size_t headLength = HeadLength(binName, delimiter);
+  return HeadLength(searchText, '\0') == headLength &&
          std::memcmp(searchText, binName, headLength) == 0;
 }
 
 bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimited,
                     char delimiter) noexcept {
   if (delimited == 0) {
-    return std::strncmp(binName, searchText, std::strlen(searchText)) == 0;
+    return StartsWith(binName, searchText);
   }
   char *head = CopyHeadBefore(binName, delimiter);
   if (head == nullptr) {
     // Out of memory must not turn a matching bin into no match.
     return HeadEqualsInPlace(searchText, binName, delimiter);
   }
-  const bool matches = std::strcmp(searchText, head) == 0;
+  const bool matches = SameText(searchText, head);
   std::free(head);
   return matches;
 }
 
 char *CopyHeadBefore(const char *text, char c) noexcept {
-  // strchr finds a c of 0 at the terminating NUL: the head is then the whole text.
-  const char *at = std::strchr(text, c);
-  const std::size_t length =
-      at != nullptr ? static_cast<std::size_t>(at - text) : std::strlen(text);
+  const std::size_t length = HeadLength(text, c);
   auto *head = static_cast<char *>(std::malloc(length + 1));
   if (head == nullptr) {
     return nullptr;

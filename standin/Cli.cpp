@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "Check.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -241,6 +243,168 @@ int RunDescribe(const CommonOptions &common) {
   }
   actor->Dispose();
   return 0;
+}
+
+namespace {
+
+std::string BinText(const std::vector<std::string> &bins, int32_t bin) {
+  if (bin < 1 || static_cast<std::size_t>(bin) > bins.size()) {
+    return "bin " + std::to_string(bin);
+  }
+  return "bin " + std::to_string(bin) + " " + ShowName(bins[static_cast<std::size_t>(bin) - 1]);
+}
+
+std::string Plural(std::size_t count, const char *one, const char *many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
+             const std::string &cuesPath) {
+  auto session = OpenSession(common);
+  if (!session) {
+    return kExitError;
+  }
+  ResolvedSearch search;
+  if (!ResolveSearch(*session, options, search)) {
+    return kExitError;
+  }
+  const auto bins = LoadBinsOrComplain(*session, binsPath);
+  if (!bins) {
+    return kExitError;
+  }
+  std::vector<std::string> cues;
+  if (!cuesPath.empty()) {
+    std::string error;
+    auto loaded = LoadNameList(cuesPath, error);
+    if (!loaded) {
+      std::cerr << "standin: " << error << "\n";
+      return kExitError;
+    }
+    cues = std::move(*loaded);
+  }
+  session->LoadBins(*bins);
+
+  CheckSettings settings;
+  settings.mDelimited = search.mDelimited != 0;
+  settings.mDelimiter = static_cast<char>(search.mDelimiter >= 0 ? search.mDelimiter : 58);
+  if (search.mMedia != 0) {
+    settings.mMedia.push_back(search.mMedia);
+  } else {
+    for (const auto &[media, names] : bins->mByMedia) {
+      settings.mMedia.push_back(media);
+    }
+  }
+  const CheckReport report = CheckShow(*session, settings, cues);
+
+  const Host &host = session->GetHost();
+  auto word = [&session](int media) {
+    return session->Words().count(media) ? session->Words().at(media) : std::to_string(media);
+  };
+  auto binsOf = [&host](int media) -> const std::vector<std::string> & {
+    return host.Bins(HostMediaCode(media));
+  };
+  const std::string mode = settings.mDelimited ? "delimited" : "prefix";
+  const std::string delimiterShown = ShowName(std::string(1, settings.mDelimiter));
+  const std::size_t shadowed = report.Count(FindingKind::kShadowed);
+  const std::size_t unreachable = report.Count(FindingKind::kUnreachable);
+  const std::size_t unmatched = report.CuesUnmatched(settings.mDelimited);
+  const bool clean = shadowed == 0 && unreachable == 0 && unmatched == 0;
+
+  if (common.mJson) {
+    Json findings = Json::array();
+    for (const Finding &f : report.mFindings) {
+      const std::vector<std::string> &names = binsOf(f.mMedia);
+      Json finding = {{"kind", FindingWord(f.mKind)},
+                      {"media", word(f.mMedia)},
+                      {"bin", f.mBin},
+                      {"name", names[static_cast<std::size_t>(f.mBin) - 1]},
+                      {"text", f.mText}};
+      if (f.mKind == FindingKind::kShadowed || f.mKind == FindingKind::kUnreachable) {
+        finding["winner"] = f.mWinner > 0 ? Json(f.mWinner) : Json(nullptr);
+        finding["winnerName"] =
+            f.mWinner > 0 ? Json(names[static_cast<std::size_t>(f.mWinner) - 1]) : Json(nullptr);
+      }
+      findings.push_back(finding);
+    }
+    Json cueAnswers = Json::array();
+    for (const CueAnswer &c : report.mCues) {
+      cueAnswers.push_back({{"cue", c.mCue},
+                            {"media", word(c.mMedia)},
+                            {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
+                            {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
+                            {"differs", c.Differs()},
+                            {"matches", (settings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}});
+    }
+    Json document = {{"mode", mode},
+                     {"delimiter", std::string(1, settings.mDelimiter)},
+                     {"findings", findings},
+                     {"cues", cueAnswers},
+                     {"summary",
+                      {{"bins", report.mBinsChecked},
+                       {"shadowed", shadowed},
+                       {"unreachable", unreachable},
+                       {"notes", report.Count(FindingKind::kNoDelimiter)},
+                       {"warnings", report.Count(FindingKind::kEmptyHead)},
+                       {"cues", report.mCues.size()},
+                       {"cuesDiffering", report.CuesDiffering()},
+                       {"cuesUnmatched", unmatched},
+                       {"clean", clean}}}};
+    std::cout << Dump(document) << "\n";
+    return clean ? kExitAllMatched : kExitSomeUnmatched;
+  }
+
+  std::cout << "checking " << Plural(report.mBinsChecked, "bin", "bins") << " in " << mode
+            << " mode" << (settings.mDelimited ? ", delimiter " + delimiterShown : "") << "\n";
+  for (const Finding &f : report.mFindings) {
+    const std::vector<std::string> &names = binsOf(f.mMedia);
+    const std::string subject = word(f.mMedia) + " " + BinText(names, f.mBin);
+    std::cout << FindingWord(f.mKind) << ": " << subject;
+    switch (f.mKind) {
+      case FindingKind::kShadowed:
+        std::cout << " is shadowed by " << BinText(names, f.mWinner) << ": both answer to "
+                  << ShowName(f.mText);
+        break;
+      case FindingKind::kUnreachable:
+        std::cout << " is never published: its text " << ShowName(f.mText) << " selects "
+                  << (f.mWinner > 0 ? BinText(names, f.mWinner) + " instead" : "no bin");
+        break;
+      case FindingKind::kNoDelimiter:
+        std::cout << " holds no " << delimiterShown << ": it answers only to its whole name";
+        break;
+      case FindingKind::kEmptyHead:
+        std::cout << " has an empty head: it answers to the empty name";
+        break;
+    }
+    std::cout << "\n";
+  }
+  for (const CueAnswer &c : report.mCues) {
+    const std::vector<std::string> &names = binsOf(c.mMedia);
+    auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
+    std::cout << "cue " << ShowName(c.mCue) << ": " << word(c.mMedia) << " delimited "
+              << answer(c.mDelimitedBin) << ", prefix " << answer(c.mPrefixBin);
+    if (c.mDelimitedBin == 0 && c.mPrefixBin == 0) {
+      std::cout << ": matches nothing";
+    } else if (c.Differs()) {
+      std::cout << ": differs between modes";
+      if ((settings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) == 0) {
+        std::cout << ", matches nothing in " << mode << " mode";
+      }
+    }
+    std::cout << "\n";
+  }
+  std::cout << "summary: " << Plural(report.mBinsChecked, "bin", "bins") << ", " << shadowed
+            << " shadowed, " << unreachable << " unreachable, "
+            << Plural(report.Count(FindingKind::kNoDelimiter), "note", "notes") << ", "
+            << Plural(report.Count(FindingKind::kEmptyHead), "warning", "warnings");
+  if (!cuesPath.empty()) {
+    std::cout << "; " << Plural(report.mCues.size(), "cue answer", "cue answers") << ", "
+              << report.CuesDiffering() << " differ between modes, " << unmatched
+              << " match nothing";
+  }
+  std::cout << "\n";
+  return clean ? kExitAllMatched : kExitSomeUnmatched;
 }
 
 }  // namespace standin

@@ -49,5 +49,7 @@ std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
             const std::vector<std::string> &names);
 int RunDescribe(const CommonOptions &common);
+int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
+             const std::string &cuesPath);
 
 }  // namespace standin

@@ -197,18 +197,34 @@ Host::~Host() { sCurrent = mPrevious; }
 
 Host *Host::Current() { return sCurrent; }
 
+void Host::MediaBins::Add(const std::string &name) {
+  if (mStarts.empty()) {
+    mStarts.push_back(0);
+  }
+  mNames.push_back(name);
+  mPacked.append(name, 0, std::min<std::size_t>(name.size(), 999));
+  mPacked.push_back('\0');
+  mStarts.push_back(mPacked.size());
+}
+
 void Host::AddBin(uint16_t mediaCode, std::string name) {
-  mBins[mediaCode].push_back(std::move(name));
+  mBins[mediaCode].Add(name);
+  mQueriedBins = nullptr;
 }
 
 void Host::SetBins(uint16_t mediaCode, std::vector<std::string> names) {
-  mBins[mediaCode] = std::move(names);
+  MediaBins &bins = mBins[mediaCode];
+  bins = MediaBins();
+  for (const std::string &name : names) {
+    bins.Add(name);
+  }
+  mQueriedBins = nullptr;
 }
 
 const std::vector<std::string> &Host::Bins(uint16_t mediaCode) const {
   static const std::vector<std::string> kNone;
   const auto found = mBins.find(mediaCode);
-  return found != mBins.end() ? found->second : kNone;
+  return found != mBins.end() ? found->second.mNames : kNone;
 }
 
 std::vector<Call> Host::CallsOf(Service service) const {
@@ -252,20 +268,28 @@ void Host::Record(Call call) {
 uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
                           int32_t *mediaCount) {
   ++mQueryCount;
-  const std::vector<std::string> &bins = Bins(mediaType);
-  const bool exists = bin >= 1 && static_cast<std::size_t>(bin) <= bins.size();
+  if (mQueriedBins == nullptr || mQueriedMedia != mediaType) {
+    static const MediaBins kNone;
+    const auto found = mBins.find(mediaType);
+    mQueriedBins = found != mBins.end() ? &found->second : &kNone;
+    mQueriedMedia = mediaType;
+  }
+  const MediaBins &bins = *mQueriedBins;
+  const std::size_t count = bins.mNames.size();
+  const std::size_t index = static_cast<std::size_t>(bin) - 1;
+  const bool exists = bin >= 1 && index < count;
   const uint8_t answer = mQueryAnswer ? mQueryAnswer(mediaType, bin) : (exists ? 1 : 0);
   if (answer == 1) {
-    // The host's limit: at most 1000 bytes with the NUL.
-    const std::string *binName = exists ? &bins[static_cast<std::size_t>(bin) - 1] : nullptr;
-    const std::size_t length = binName != nullptr ? std::min<std::size_t>(binName->size(), 999) : 0;
-    if (length > 0) {
-      std::memcpy(name, binName->data(), length);
+    // The host's limit: at most 1000 bytes with the NUL, packed that way.
+    if (exists) {
+      const std::size_t start = bins.mStarts[index];
+      std::memcpy(name, bins.mPacked.data() + start, bins.mStarts[index + 1] - start);
+    } else {
+      name[0] = '\0';
     }
-    name[length] = '\0';
   }
   *binUniqueID = static_cast<int32_t>(mediaType) * 1000000 + bin;
-  *mediaCount = static_cast<int32_t>(bins.size());
+  *mediaCount = static_cast<int32_t>(count);
   return answer;
 }
 

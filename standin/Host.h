@@ -87,7 +87,10 @@ class Host {
   void AddBin(uint16_t mediaCode, std::string name);
   void SetBins(uint16_t mediaCode, std::vector<std::string> names);
   const std::vector<std::string> &Bins(uint16_t mediaCode) const;
-  void ClearBins() { mBins.clear(); }
+  void ClearBins() {
+    mBins.clear();
+    mQueriedBins = nullptr;
+  }
 
   // Test controls. Unset, QueryMediaBin answers 1 for a bin that exists and
   // 0 otherwise; LookupHelpIndex answers the index for an input (kind 1),
@@ -129,7 +132,19 @@ class Host {
  private:
   HostParams mParams{};
   HostServices mServices{};
-  std::map<uint16_t, std::vector<std::string>> mBins;
+  // One media type's bins: the names, and the same names packed end to end
+  // (each cut to the host's 999 bytes and NUL-terminated) so that a walk reads
+  // memory in order.
+  struct MediaBins {
+    std::vector<std::string> mNames;
+    std::string mPacked;
+    std::vector<std::size_t> mStarts;  // one more than names: the end
+    void Add(const std::string &name);
+  };
+  std::map<uint16_t, MediaBins> mBins;
+  // The bins the last query asked for: a walk asks for one media type many times.
+  uint16_t mQueriedMedia = 0;
+  const MediaBins *mQueriedBins = nullptr;
   std::map<const void *, std::unique_ptr<GuardedBuffer>> mBlocks;
   std::set<const GuardedBuffer *> mWatched;
   Host *mPrevious = nullptr;

@@ -67,6 +67,16 @@ int main(int argc, char **argv) {
       "describe", "Print the actor's identity, properties, help texts and area size");
   AddCommon(*describe, common, false);
 
+  std::string cuesPath;
+  CLI::App *check = app.add_subcommand(
+      "check", "Find bins a cue can never reach, asking the actor itself for each bin's own text");
+  AddCommon(*check, common, true);
+  check->add_option("--bins", binsPath, "The bins file")->required();
+  AddSearch(*check, search);
+  check->add_option("--cues", cuesPath,
+                    "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
+                    "in both modes");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
@@ -75,6 +85,9 @@ int main(int argc, char **argv) {
   }
   if (find->parsed()) {
     return standin::RunFind(common, search, binsPath, names);
+  }
+  if (check->parsed()) {
+    return standin::RunCheck(common, search, binsPath, cuesPath);
   }
   if (describe->parsed()) {
     return standin::RunDescribe(common);

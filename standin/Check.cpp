@@ -1,0 +1,116 @@
+#include "Check.h"
+
+#include <unordered_map>
+
+namespace standin {
+
+namespace {
+
+// A created instance with the settings of one mode and media type.
+std::unique_ptr<Instance> ActorFor(Session &session, int media, bool delimited, char delimiter) {
+  auto actor = session.NewActor();
+  const auto index = [&session](const char *name) {
+    const PropertyDef *property = FindProperty(session.Properties(), true, name);
+    return property != nullptr ? property->mIndex : uint16_t{0};
+  };
+  actor->ApplyInt(index("media_type"), media);
+  actor->ApplyInt(index("delimited"), delimited ? 1 : 0, kValueTypeBool);
+  actor->ApplyInt(index("delimiter"), static_cast<unsigned char>(delimiter));
+  return actor;
+}
+
+}  // namespace
+
+const char *FindingWord(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kShadowed: return "shadowed";
+    case FindingKind::kUnreachable: return "unreachable";
+    case FindingKind::kNoDelimiter: return "note";
+    case FindingKind::kEmptyHead: return "warning";
+  }
+  return "?";
+}
+
+std::size_t CheckReport::Count(FindingKind kind) const {
+  std::size_t count = 0;
+  for (const Finding &finding : mFindings) {
+    count += finding.mKind == kind ? 1 : 0;
+  }
+  return count;
+}
+
+std::size_t CheckReport::CuesDiffering() const {
+  std::size_t count = 0;
+  for (const CueAnswer &cue : mCues) {
+    count += cue.Differs() ? 1 : 0;
+  }
+  return count;
+}
+
+std::size_t CheckReport::CuesUnmatched(bool delimited) const {
+  std::size_t count = 0;
+  for (const CueAnswer &cue : mCues) {
+    count += (delimited ? cue.mDelimitedBin : cue.mPrefixBin) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
+std::string OwnText(const std::string &name, bool delimited, char delimiter) {
+  if (!delimited) {
+    return name;
+  }
+  return name.substr(0, name.find(delimiter));
+}
+
+CheckReport CheckShow(Session &session, const CheckSettings &settings,
+                      const std::vector<std::string> &cues) {
+  CheckReport report;
+  Host &host = session.GetHost();
+  for (const int media : settings.mMedia) {
+    const std::vector<std::string> &bins = host.Bins(HostMediaCode(media));
+    auto actor = ActorFor(session, media, settings.mDelimited, settings.mDelimiter);
+    // Bins that share a text share its answer: one walk per distinct text.
+    std::unordered_map<std::string, int32_t> winners;
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+      const auto bin = static_cast<int32_t>(i + 1);
+      const std::string &name = bins[i];
+      const std::string text = OwnText(name, settings.mDelimited, settings.mDelimiter);
+      ++report.mBinsChecked;
+      auto known = winners.find(text);
+      if (known == winners.end()) {
+        const Lookup lookup = session.Find(*actor, text);
+        known = winners.emplace(text, lookup.mMatched ? lookup.mBin : 0).first;
+      }
+      const int32_t winner = known->second;
+      if (winner != bin) {
+        const FindingKind kind = winner >= 1 && winner < bin ? FindingKind::kShadowed
+                                                             : FindingKind::kUnreachable;
+        report.mFindings.push_back({kind, media, bin, text, winner});
+      }
+      if (settings.mDelimited) {
+        if (name.find(settings.mDelimiter) == std::string::npos) {
+          report.mFindings.push_back({FindingKind::kNoDelimiter, media, bin, text, winner});
+        } else if (text.empty()) {
+          report.mFindings.push_back({FindingKind::kEmptyHead, media, bin, text, winner});
+        }
+      }
+    }
+    actor->Dispose();
+    if (cues.empty()) {
+      continue;
+    }
+    auto delimited = ActorFor(session, media, true, settings.mDelimiter);
+    auto prefix = ActorFor(session, media, false, settings.mDelimiter);
+    for (const std::string &cue : cues) {
+      const Lookup byDelimited = session.Find(*delimited, cue);
+      const Lookup byPrefix = session.Find(*prefix, cue);
+      report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
+                              byPrefix.mMatched ? byPrefix.mBin : 0});
+    }
+    delimited->Dispose();
+    prefix->Dispose();
+  }
+  return report;
+}
+
+}  // namespace standin

@@ -1,0 +1,62 @@
+// standin check: which bins a cue can never reach, and which cues answer
+// differently in prefix and delimited mode. Every answer comes from the
+// loaded actor itself, one trigger per question.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Session.h"
+
+namespace standin {
+
+struct CheckSettings {
+  std::vector<int> mMedia;  // media type values to check, in order
+  bool mDelimited = true;
+  char mDelimiter = ':';
+};
+
+enum class FindingKind {
+  kShadowed,     // an earlier bin answers to this bin's text
+  kUnreachable,  // this bin's text selects no bin, or a later one
+  kNoDelimiter,  // delimited mode: answers only to its whole name (a note)
+  kEmptyHead,    // delimited mode: answers to the empty name (a warning)
+};
+const char *FindingWord(FindingKind kind);
+
+struct Finding {
+  FindingKind mKind;
+  int mMedia;
+  int32_t mBin;
+  std::string mText;     // the text that should select the bin
+  int32_t mWinner = 0;   // the bin published for mText, 0 for none
+};
+
+struct CueAnswer {
+  std::string mCue;
+  int mMedia;
+  int32_t mDelimitedBin = 0;  // 0: no match
+  int32_t mPrefixBin = 0;
+  bool Differs() const { return mDelimitedBin != mPrefixBin; }
+};
+
+struct CheckReport {
+  std::size_t mBinsChecked = 0;
+  std::vector<Finding> mFindings;
+  std::vector<CueAnswer> mCues;
+  std::size_t Count(FindingKind kind) const;
+  std::size_t CuesDiffering() const;
+  std::size_t CuesUnmatched(bool delimited) const;
+};
+
+// The text that should select a bin: its head before the delimiter in
+// delimited mode, its whole name in prefix mode.
+std::string OwnText(const std::string &name, bool delimited, char delimiter);
+
+// Checks the bins the session's host holds. cues may be empty.
+CheckReport CheckShow(Session &session, const CheckSettings &settings,
+                      const std::vector<std::string> &cues);
+
+}  // namespace standin

@@ -1,0 +1,89 @@
+// A property of standin check on random shows: every bin the check does not
+// report is in fact published for its own text, by a fresh actor; and every
+// shadowed bin's text publishes the earlier bin named.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "Check.h"
+
+namespace {
+
+std::string RandomName(std::mt19937 &random) {
+  // Few letters and short names, so that heads and prefixes collide often.
+  static const char kAlphabet[] = "01:a:A \t";
+  std::uniform_int_distribution<int> length(0, 5);
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kAlphabet - 2);
+  std::string name;
+  for (int i = length(random); i > 0; --i) {
+    name += kAlphabet[letter(random)];
+  }
+  return name;
+}
+
+TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
+  std::string error;
+  auto session = standin::Session::Open(standin::DefaultModulePath(), error);
+  ASSERT_NE(session, nullptr) << error;
+  std::mt19937 random(20261222);
+  std::size_t reachable = 0;
+  std::size_t reported = 0;
+  for (int show = 0; show < 60; ++show) {
+    standin::Bins bins;
+    std::uniform_int_distribution<int> count(0, 12);
+    for (int media : {1, 5}) {
+      for (int i = count(random); i > 0; --i) {
+        bins.mByMedia[media].push_back(RandomName(random));
+      }
+    }
+    session->LoadBins(bins);
+    const bool delimited = show % 2 == 0;
+    const char delimiter = show % 3 == 0 ? ' ' : ':';
+    standin::CheckSettings settings{{1, 5}, delimited, delimiter};
+    const standin::CheckReport report = standin::CheckShow(*session, settings, {});
+
+    for (int media : settings.mMedia) {
+      std::set<int32_t> notReached;
+      for (const standin::Finding &f : report.mFindings) {
+        if (f.mMedia == media && (f.mKind == standin::FindingKind::kShadowed ||
+                                  f.mKind == standin::FindingKind::kUnreachable)) {
+          notReached.insert(f.mBin);
+        }
+      }
+      const auto &names = bins.mByMedia[media];
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto bin = static_cast<int32_t>(i + 1);
+        auto actor = session->NewActor();
+        actor->ApplyInt(1, media);
+        actor->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
+        actor->ApplyInt(4, static_cast<unsigned char>(delimiter));
+        const standin::Lookup lookup =
+            session->Find(*actor, standin::OwnText(names[i], delimited, delimiter));
+        SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) +
+                     " bin " + std::to_string(bin) + " " + standin::ShowName(names[i]));
+        if (notReached.count(bin) == 0) {
+          ++reachable;
+          EXPECT_TRUE(lookup.mMatched);
+          EXPECT_EQ(lookup.mBin, bin);
+        } else {
+          ++reported;
+          EXPECT_FALSE(lookup.mMatched && lookup.mBin == bin);
+        }
+      }
+    }
+    for (const standin::Finding &f : report.mFindings) {
+      if (f.mKind == standin::FindingKind::kShadowed) {
+        EXPECT_LT(f.mWinner, f.mBin);
+        EXPECT_GE(f.mWinner, 1);
+      }
+    }
+  }
+  // The random shows exercise both sides.
+  EXPECT_GT(reachable, 50U);
+  EXPECT_GT(reported, 50U);
+  EXPECT_EQ(session->GetHost().LiveBlocks(), 0U);
+  EXPECT_TRUE(session->GetHost().mFaults.empty());
+}
+
+}  // namespace
