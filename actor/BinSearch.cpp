@@ -5,33 +5,6 @@
 
 #include "ActorData.h"
 
-int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
-  // One buffer for the whole walk; the host fills it for each bin.
-  char loopCurrentBinName[kBinNameBytes];
-  int32_t binUniqueID = 0;
-  int32_t mediaCount = 0;
-  const QueryMediaBinProc queryMediaBin = params->mServices->QueryMediaBin;
-  const char *searchText = HostStringText(info->mSearchText);
-  const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
-
-  for (int32_t bin = 1;; ++bin) {
-    const uint8_t answer = queryMediaBin(ioActorInfo, info->mMediaType, bin, loopCurrentBinName,
-                                         &binUniqueID, &mediaCount);
-    // Only exactly 1 means the bin exists: 2 and 255 end the walk.
-    if (answer != 1) {
-      return -1;
-    }
-    if (BinNameMatches(searchText, loopCurrentBinName, info->mDelimited, delimiter)) {
-      return bin;
-    }
-    // A host that claims more bins than a bin number can count ends here
-    // rather than wrapping the number round.
-    if (bin == std::numeric_limits<int32_t>::max()) {
-      return -1;
-    }
-  }
-}
-
 namespace {
 
 // Byte loops rather than the C library's string functions: bin names are
@@ -67,6 +40,38 @@ bool SameText(const char *a, const char *b) {
 }
 
 }  // namespace
+
+int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
+  // One buffer for the whole walk; the host fills it for each bin.
+  char loopCurrentBinName[kBinNameBytes];
+  int32_t binUniqueID = 0;
+  int32_t mediaCount = 0;
+  const QueryMediaBinProc queryMediaBin = params->mServices->QueryMediaBin;
+  const char *searchText = HostStringText(info->mSearchText);
+  const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
+
+  // The mode is the same for every bin: prefix mode compares in the loop
+  // itself, as BinNameMatches would.
+  const uint8_t delimited = info->mDelimited;
+  for (int32_t bin = 1;; ++bin) {
+    const uint8_t answer = queryMediaBin(ioActorInfo, info->mMediaType, bin, loopCurrentBinName,
+                                         &binUniqueID, &mediaCount);
+    // Only exactly 1 means the bin exists: 2 and 255 end the walk.
+    if (answer != 1) {
+      return -1;
+    }
+    if (delimited == 0 ? StartsWith(loopCurrentBinName, searchText)
+                       : BinNameMatches(searchText, loopCurrentBinName, delimited, delimiter)) {
+      return bin;
+    }
+    // A host that claims more bins than a bin number can count ends here
+    // rather than wrapping the number round.
+    if (bin == std::numeric_limits<int32_t>::max()) {
+      return -1;
+    }
+  }
+}
+
 
 bool HeadEqualsInPlace(const char *searchText, const char *binName, char delimiter) noexcept {
   const std::size_t headLength = HeadLength(binName, delimiter);
