@@ -23,8 +23,10 @@ Instance::~Instance() {
     Dispose();
   }
   mHost.Unwatch(&mInfo);
-  if (mName) {
-    mHost.Unwatch(mName.get());
+  for (const auto &[index, string] : mStrings) {
+    if (string) {
+      mHost.Unwatch(string.get());
+    }
   }
 }
 
@@ -80,17 +82,19 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
   }
   mHost.CheckGuards("ApplyInputValue");
   // The actor now refers to the new string (or none); the old one may go.
-  if (mName) {
-    mHost.Unwatch(mName.get());
+  std::unique_ptr<GuardedBuffer> &previous = mStrings[index];
+  if (previous) {
+    mHost.Unwatch(previous.get());
   }
-  mName = std::move(string);
+  previous = std::move(string);
 }
 
 std::string Instance::NameText() const {
-  if (!mName) {
+  const auto name = mStrings.find(2);
+  if (name == mStrings.end() || !name->second) {
     return {};
   }
-  return reinterpret_cast<const char *>(mName->data() + kStringHeader);
+  return reinterpret_cast<const char *>(name->second->data() + kStringHeader);
 }
 
 void Instance::Notice() {
@@ -120,11 +124,10 @@ std::string Instance::HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, 
 }
 
 std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, int32_t payload,
-                                                 uint16_t type, bool *untouched) {
-  // The host's label buffer: the handler writes at most 8 bytes into it.
-  constexpr std::size_t kLabelBuffer = 8;
+                                                 uint16_t type, bool *untouched,
+                                                 std::size_t bufferBytes) {
   constexpr uint8_t kFill = 0xEE;
-  GuardedBuffer buffer(kLabelBuffer, kFill);
+  GuardedBuffer buffer(bufferBytes, kFill);
   GuardedBuffer value(sizeof(Value), 0xA5);
   auto *record = reinterpret_cast<Value *>(value.data());
   record->mType = type;
@@ -140,7 +143,7 @@ std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, i
   mHost.CheckGuards("FormatInputValue");
   if (untouched != nullptr) {
     *untouched = true;
-    for (std::size_t i = 0; i < kLabelBuffer; ++i) {
+    for (std::size_t i = 0; i < bufferBytes; ++i) {
       *untouched = *untouched && buffer.data()[i] == kFill;
     }
   }
@@ -148,7 +151,7 @@ std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, i
     return std::nullopt;
   }
   const auto *text = reinterpret_cast<const char *>(buffer.data());
-  return std::string(text, strnlen(text, kLabelBuffer));
+  return std::string(text, strnlen(text, bufferBytes));
 }
 
 AreaSize Instance::GetAreaSize() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,8 +38,9 @@ class Instance {
 
   // Delivers an input value; the payload is an integer, type 2 by default.
   void ApplyInt(uint16_t index, int32_t payload, uint16_t type = kValueTypeInt);
-  // Delivers a name: a new host string holding text, or a null payload. The
-  // previous string stays alive until this one has been delivered.
+  // Delivers a string value: a new host string holding text, or a null
+  // payload. The string last delivered on an input stays alive until the
+  // next value of that input has been delivered.
   void ApplyName(std::optional<std::string_view> text, uint16_t index = 2);
   void Trigger(int32_t payload = 1) { ApplyInt(5, payload, kValueTypeBool); }
   // The text of the last name string as it stands now (the actor cleans it).
@@ -50,16 +52,17 @@ class Instance {
   std::string HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill = 0xEE);
   // The label written, or nothing when the handler answered 0 (with buffer
   // set to whether it stayed untouched).
+  // The buffer is bufferBytes long (the host's documented least is 8).
   std::optional<std::string> FormatInput(uint8_t kind, uint16_t index, int32_t payload,
                                          uint16_t type = kValueTypeInt,
-                                         bool *untouched = nullptr);
+                                         bool *untouched = nullptr, std::size_t bufferBytes = 8);
   AreaSize GetAreaSize();
   void DrawArea(int16_t selector, int32_t value, uint8_t flag);
 
  private:
   Host &mHost;
   GuardedBuffer mInfo;
-  std::unique_ptr<GuardedBuffer> mName;
+  std::map<uint16_t, std::unique_ptr<GuardedBuffer>> mStrings;  // by input index
   bool mCreated = false;
 };
 

@@ -1,12 +1,14 @@
 #include "Module.h"
 
+#include "Process.h"
+
+#include <cstddef>
 #include <cstring>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace standin {
@@ -90,21 +92,38 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
   return {record.data(), record.data() + record.size()};
 }
 
-std::string ProgramFolder() {
-  std::string path;
-#if defined(_WIN32)
-  char buffer[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  path.assign(buffer, length);
-  const std::size_t slash = path.find_last_of("\\/");
-#else
-  char buffer[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) {
-    path.assign(buffer, static_cast<std::size_t>(length));
+SlotRole RoleOfSlot(std::size_t slot) {
+  switch (slot) {
+    case 5:
+    case 11: return SlotRole::kHost;  // bytes 340 and 364
+    case 7:
+    case 8:
+    case 10:
+    case 14: return SlotRole::kNull;
+    default: return SlotRole::kHandler;
   }
-  const std::size_t slash = path.find_last_of('/');
-#endif
+}
+
+std::size_t SlotOffset(std::size_t slot) {
+  return offsetof(ActorInfo, GetPropertyText) + slot * sizeof(void *);
+}
+
+std::vector<ByteRange> RecordWrites() {
+  std::vector<ByteRange> ranges = {{offsetof(ActorInfo, mCategory), 4},
+                                   {offsetof(ActorInfo, mClassID), 4},
+                                   {offsetof(ActorInfo, mWord12), 4},
+                                   {offsetof(ActorInfo, mActorName), sizeof(void *)}};
+  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+    if (RoleOfSlot(slot) != SlotRole::kHost) {
+      ranges.push_back({SlotOffset(slot), sizeof(void *)});
+    }
+  }
+  return ranges;
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
+  const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -40,6 +40,17 @@ class Module {
   ActorInfo mRecord{};
 };
 
+// What GetActorInfo may write in the record: the class fields and every slot
+// but the two that stay the host's.
+struct ByteRange {
+  std::size_t mAt, mSize;
+};
+enum class SlotRole { kHandler, kNull, kHost };
+inline constexpr std::size_t kSlotCount = 15;
+SlotRole RoleOfSlot(std::size_t slot);
+std::size_t SlotOffset(std::size_t slot);
+std::vector<ByteRange> RecordWrites();
+
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();
 // The tarvock module built beside the running program.

@@ -10,6 +10,7 @@
 #endif
 
 #include "Cli.h"
+#include "Validate.h"
 
 #ifndef TARVOCK_VERSION
 #define TARVOCK_VERSION "0"
@@ -77,6 +78,21 @@ int main(int argc, char **argv) {
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
 
+  standin::ValidateOptions validate;
+  CLI::App *validateCommand = app.add_subcommand(
+      "validate", "Misuse the module as a host may, each test in a child process of its own");
+  validateCommand->add_option("--module", validate.mModulePath,
+                              "The module to validate (default: the tarvock module beside this "
+                              "program)");
+  validateCommand->add_option("--seed", validate.mSeed, "The fuzz seed (default: a random one)");
+  validateCommand->add_option("--rounds", validate.mRounds, "Fuzz sequences to run (default: 300)")
+      ->check(CLI::Range(1, 10000000));
+  validateCommand->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
+  validateCommand->add_flag("--in-process", validate.mInProcess,
+                            "Run every test in this process (for memory checkers)");
+  validateCommand->add_option("--only", validate.mOnly, "Run one test and print its verdict")
+      ->group("");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
@@ -85,6 +101,10 @@ int main(int argc, char **argv) {
   }
   if (find->parsed()) {
     return standin::RunFind(common, search, binsPath, names);
+  }
+  if (validateCommand->parsed()) {
+    validate.mSeedGiven = validateCommand->count("--seed") > 0;
+    return standin::RunValidate(validate);
   }
   if (check->parsed()) {
     return standin::RunCheck(common, search, binsPath, cuesPath);

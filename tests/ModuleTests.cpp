@@ -11,28 +11,8 @@ using standin::Service;
 
 namespace {
 
-// Byte ranges GetActorInfo writes, for the build's address width.
-struct Range {
-  std::size_t mAt, mSize;
-};
-
-std::vector<Range> WrittenRanges() {
-  constexpr std::size_t kAddress = sizeof(void *);
-  std::vector<Range> ranges = {{offsetof(ActorInfo, mCategory), 4},
-                               {offsetof(ActorInfo, mClassID), 4},
-                               {offsetof(ActorInfo, mWord12), 4},
-                               {offsetof(ActorInfo, mActorName), kAddress}};
-  const std::size_t firstSlot = offsetof(ActorInfo, GetPropertyText);
-  for (std::size_t slot = 0; slot < 15; ++slot) {
-    if (slot != 5 && slot != 11) {  // bytes 340 and 364 stay the host's
-      ranges.push_back({firstSlot + slot * kAddress, kAddress});
-    }
-  }
-  return ranges;
-}
-
 bool Written(std::size_t at) {
-  for (const Range &range : WrittenRanges()) {
+  for (const standin::ByteRange &range : standin::RecordWrites()) {
     if (at >= range.mAt && at < range.mAt + range.mSize) {
       return true;
     }

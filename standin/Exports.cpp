@@ -1,0 +1,144 @@
+#include "Exports.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace standin {
+
+namespace {
+
+struct Bytes {
+  std::vector<uint8_t> mData;
+  bool mOk = true;
+
+  template <typename T>
+  T At(std::size_t offset) {
+    T value{};
+    if (offset > mData.size() || mData.size() - offset < sizeof(T)) {
+      mOk = false;
+      return value;
+    }
+    std::memcpy(&value, mData.data() + offset, sizeof(T));  // both formats are little-endian here
+    return value;
+  }
+  std::string Text(std::size_t offset) {
+    if (offset >= mData.size()) {
+      mOk = false;
+      return {};
+    }
+    const auto *start = reinterpret_cast<const char *>(mData.data() + offset);
+    return std::string(start, strnlen(start, mData.size() - offset));
+  }
+};
+
+// ELF: the defined global and weak symbols of .dynsym with default or
+// protected visibility.
+std::optional<std::vector<std::string>> ElfExports(Bytes &file, std::string &error) {
+  const bool wide = file.At<uint8_t>(4) == 2;
+  const std::size_t sectionsAt = wide ? file.At<uint64_t>(0x28) : file.At<uint32_t>(0x20);
+  const std::size_t sectionSize = file.At<uint16_t>(wide ? 0x3A : 0x2E);
+  const std::size_t sectionCount = file.At<uint16_t>(wide ? 0x3C : 0x30);
+  auto field = [&](std::size_t section, std::size_t at4, std::size_t at8) -> std::size_t {
+    const std::size_t base = sectionsAt + section * sectionSize;
+    return wide ? file.At<uint64_t>(base + at8) : file.At<uint32_t>(base + at4);
+  };
+  std::vector<std::string> names;
+  for (std::size_t s = 0; s < sectionCount && file.mOk; ++s) {
+    const uint32_t type = file.At<uint32_t>(sectionsAt + s * sectionSize + 4);
+    if (type != 11) {  // SHT_DYNSYM
+      continue;
+    }
+    const std::size_t offset = field(s, 0x10, 0x18);
+    const std::size_t size = field(s, 0x14, 0x20);
+    const std::size_t link = file.At<uint32_t>(sectionsAt + s * sectionSize + (wide ? 0x28 : 0x18));
+    const std::size_t entry = field(s, 0x24, 0x38);
+    const std::size_t strings = field(link, 0x10, 0x18);
+    for (std::size_t at = offset + entry; entry != 0 && at + entry <= offset + size; at += entry) {
+      const uint32_t name = file.At<uint32_t>(at);
+      const uint8_t info = file.At<uint8_t>(at + (wide ? 4 : 12));
+      const uint8_t other = file.At<uint8_t>(at + (wide ? 5 : 13));
+      const uint16_t index = file.At<uint16_t>(at + (wide ? 6 : 14));
+      const int bind = info >> 4;
+      const int visibility = other & 3;
+      if (index != 0 && (bind == 1 || bind == 2) && (visibility == 0 || visibility == 3)) {
+        names.push_back(file.Text(strings + name));
+      }
+    }
+  }
+  if (!file.mOk) {
+    error = "the ELF file is damaged";
+    return std::nullopt;
+  }
+  return names;
+}
+
+// PE: the names of the export directory, and an unnamed entry for each
+// function exported by ordinal only.
+std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &error) {
+  const std::size_t pe = file.At<uint32_t>(0x3C);
+  if (file.At<uint32_t>(pe) != 0x00004550) {
+    error = "not a PE file";
+    return std::nullopt;
+  }
+  const std::size_t sectionCount = file.At<uint16_t>(pe + 6);
+  const std::size_t optionalSize = file.At<uint16_t>(pe + 20);
+  const std::size_t optional = pe + 24;
+  const bool wide = file.At<uint16_t>(optional) == 0x20B;
+  const std::size_t exportRva = file.At<uint32_t>(optional + (wide ? 112 : 96));
+  const std::size_t sections = optional + optionalSize;
+  auto fileOffset = [&](std::size_t rva) -> std::size_t {
+    for (std::size_t s = 0; s < sectionCount; ++s) {
+      const std::size_t header = sections + s * 40;
+      const std::size_t virtualAddress = file.At<uint32_t>(header + 12);
+      const std::size_t rawSize = file.At<uint32_t>(header + 16);
+      const std::size_t rawAt = file.At<uint32_t>(header + 20);
+      if (rva >= virtualAddress && rva < virtualAddress + rawSize) {
+        return rva - virtualAddress + rawAt;
+      }
+    }
+    file.mOk = false;
+    return 0;
+  };
+  std::vector<std::string> names;
+  if (exportRva != 0) {
+    const std::size_t directory = fileOffset(exportRva);
+    const std::size_t functions = file.At<uint32_t>(directory + 20);
+    const std::size_t named = file.At<uint32_t>(directory + 24);
+    const std::size_t nameTable = fileOffset(file.At<uint32_t>(directory + 32));
+    for (std::size_t i = 0; i < named && file.mOk; ++i) {
+      names.push_back(file.Text(fileOffset(file.At<uint32_t>(nameTable + 4 * i))));
+    }
+    for (std::size_t i = named; i < functions; ++i) {
+      names.emplace_back("(by ordinal)");
+    }
+  }
+  if (!file.mOk) {
+    error = "the PE file is damaged";
+    return std::nullopt;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
+                                                        std::string &error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
+  Bytes file{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+  if (file.mData.size() >= 4 && std::memcmp(file.mData.data(), "\x7f" "ELF", 4) == 0) {
+    return ElfExports(file, error);
+  }
+  if (file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z') {
+    return PeExports(file, error);
+  }
+  error = path + " is neither an ELF nor a PE file";
+  return std::nullopt;
+}
+
+}  // namespace standin

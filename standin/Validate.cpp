@@ -1,0 +1,842 @@
+#include "Validate.h"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <nlohmann/json.hpp>
+
+#include "Exports.h"
+#include "Process.h"
+#include "Session.h"
+
+namespace standin {
+
+namespace {
+
+struct Outcome {
+  bool mPassed = true;
+  std::string mFigure;
+  std::vector<std::string> mDetails;
+
+  void Fail(const std::string &why) {
+    mPassed = false;
+    if (mDetails.size() < 20) {
+      mDetails.push_back(why);
+    }
+  }
+  void Expect(bool holds, const std::string &why) {
+    if (!holds) {
+      Fail(why);
+    }
+  }
+};
+
+std::unique_ptr<Session> OpenFor(const ValidateOptions &options, Outcome &outcome) {
+  std::string error;
+  auto session = Session::Open(options.mModulePath, error);
+  if (!session) {
+    outcome.Fail(error);
+  }
+  return session;
+}
+
+std::string Join(const std::vector<std::string> &parts, const char *between) {
+  std::string joined;
+  for (const std::string &part : parts) {
+    joined += (joined.empty() ? "" : between) + part;
+  }
+  return joined;
+}
+
+// ---- export surface ------------------------------------------------------
+
+Outcome TestExports(const ValidateOptions &options) {
+  Outcome outcome;
+  std::string error;
+  const auto names = ExportedSymbols(options.mModulePath, error);
+  if (!names) {
+    outcome.Fail(error);
+    outcome.mFigure = "exported symbols unknown";
+    return outcome;
+  }
+  // Immediate binding: every symbol the module needs is resolved at load.
+  std::string loadError;
+  const auto module = Module::Load(options.mModulePath, loadError);
+  outcome.mFigure = "exported symbols " + std::to_string(names->size()) + " (" +
+                    Join(*names, ", ") + "), unresolved symbols at load " +
+                    (module ? "0" : "1 or more");
+  outcome.Expect(names->size() == 1 && names->front() == "GetActorInfo",
+                 "the module must export GetActorInfo alone");
+  outcome.Expect(module != nullptr, loadError);
+  return outcome;
+}
+
+// ---- record --------------------------------------------------------------
+
+Outcome TestRecord(const ValidateOptions &options) {
+  Outcome outcome;
+  std::string error;
+  const auto module = Module::Load(options.mModulePath, error);
+  if (!module) {
+    outcome.Fail(error);
+    return outcome;
+  }
+  std::vector<bool> written(sizeof(ActorInfo), false);
+  for (const ByteRange &range : RecordWrites()) {
+    for (std::size_t at = range.mAt; at < range.mAt + range.mSize; ++at) {
+      written[at] = true;
+    }
+  }
+  std::size_t outside = 0;
+  int handlers = 0;
+  int nulls = 0;
+  int kept = 0;
+  int wrong = 0;
+  std::vector<uint8_t> first;
+  for (const uint8_t fill : {0xA5, 0x5A, 0x00, 0xFF}) {
+    bool intact = true;
+    const std::vector<uint8_t> bytes = module->FillRecord(fill, nullptr, intact);
+    outside += intact ? 0 : 1;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      outside += !written[at] && bytes[at] != fill ? 1 : 0;
+    }
+    ActorInfo record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    outcome.Expect(record.mCategory == 0x636E746C, "mCategory is not 'cntl'");
+    outcome.Expect(record.mClassID == 0x754B7A64, "mClassID is not 'uKzd'");
+    outcome.Expect(record.mWord12 == 256, "byte 12 does not hold 256");
+    outcome.Expect(record.mActorName != nullptr && std::strcmp(record.mActorName, "Tarvock") == 0,
+                   "mActorName is not \"Tarvock\"");
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+      void *value = nullptr;
+      std::memcpy(&value, bytes.data() + SlotOffset(slot), sizeof value);
+      const SlotRole role = RoleOfSlot(slot);
+      const bool right = role == SlotRole::kHandler ? value != nullptr
+                         : role == SlotRole::kNull  ? value == nullptr
+                                                    : true;
+      wrong += right ? 0 : 1;
+      if (fill == 0xA5) {
+        handlers += role == SlotRole::kHandler && value != nullptr ? 1 : 0;
+        nulls += role == SlotRole::kNull && value == nullptr ? 1 : 0;
+        kept += role == SlotRole::kHost ? 1 : 0;
+      }
+    }
+    if (fill == 0xA5) {
+      first = bytes;
+    }
+  }
+  // A second call, on a record already filled, and with a first argument.
+  ActorInfo again;
+  std::memcpy(&again, first.data(), sizeof again);
+  int firstArgument = 0;
+  module->Entry()(&firstArgument, &again);
+  const bool same = std::memcmp(&again, first.data(), sizeof again) == 0;
+  outcome.mFigure = "slots " + std::to_string(handlers) + " handlers, " + std::to_string(nulls) +
+                    " null, " + std::to_string(kept) + " kept; bytes written outside the fields " +
+                    std::to_string(outside) + "; same record on a second call: " +
+                    (same ? "yes" : "no");
+  outcome.Expect(wrong == 0, std::to_string(wrong) + " slots hold the wrong kind of value");
+  outcome.Expect(outside == 0, "bytes outside the written fields changed");
+  outcome.Expect(same, "a second call changed the record");
+  return outcome;
+}
+
+// ---- lifecycle -----------------------------------------------------------
+
+Outcome TestLifecycle(const ValidateOptions &options) {
+  Outcome outcome;
+  auto session = OpenFor(options, outcome);
+  if (!session) {
+    return outcome;
+  }
+  Host &host = session->GetHost();
+  host.mLogging = false;
+  const ActorInfo &record = session->GetModule().Record();
+  constexpr int kCycles = 10000;
+  constexpr int kLive = 64;
+  for (int i = 0; i < kCycles; ++i) {
+    Instance actor(host, record, 1);
+    actor.Create();
+    actor.ApplyName("x");
+    actor.Dispose();
+  }
+  const std::size_t afterCycles = host.LiveBlocks();
+  host.SetBins(1, {"a", "b"});
+  {
+    std::vector<std::unique_ptr<Instance>> many;
+    for (int i = 0; i < kLive; ++i) {
+      many.push_back(std::make_unique<Instance>(host, record, static_cast<uint32_t>(i + 1)));
+      many.back()->Create();
+    }
+    outcome.Expect(host.LiveBlocks() == afterCycles + kLive, "64 live instances do not hold 64 blocks");
+  }
+  const std::size_t afterMany = host.LiveBlocks();
+
+  // Allocation failure at each allocation of a round of 64 creations.
+  int handled = 0;
+  for (int k = 1; k <= kLive; ++k) {
+    host.mReports.clear();
+    host.mPublished.clear();
+    const uint64_t base = host.mAllocations;
+    host.mAllocationFails = [base, k](uint64_t n) { return n == base + static_cast<uint64_t>(k); };
+    std::vector<std::unique_ptr<Instance>> many;
+    for (int i = 0; i < kLive; ++i) {
+      many.push_back(std::make_unique<Instance>(host, record, static_cast<uint32_t>(i + 1)));
+      many.back()->Create();
+    }
+    bool ok = many[static_cast<std::size_t>(k - 1)]->Info()->mActorDataPtr == nullptr &&
+              host.mReports.size() == 1 && host.mReports[0].mCondition == "info != nil" &&
+              host.mReports[0].mActorName == record.mActorName;
+    for (auto &actor : many) {
+      actor->ApplyInt(3, 0, kValueTypeBool);
+      actor->ApplyName("b");
+      actor->Trigger();
+    }
+    ok = ok && host.mPublished.size() == 2 * (kLive - 1);
+    many.clear();
+    ok = ok && host.mReports.size() == 3 && host.mReports[1].mCondition == "info != nil" &&
+         host.mReports[2].mCondition == "ioActorInfo->mActorDataPtr != nil" &&
+         host.LiveBlocks() == 0;
+    handled += ok ? 1 : 0;
+  }
+  host.mAllocationFails = nullptr;
+  outcome.mFigure = std::to_string(kCycles) + " create/dispose cycles and " +
+                    std::to_string(kLive) + " live at once, live blocks left " +
+                    std::to_string(afterMany) + "; allocation failure injected at each of " +
+                    std::to_string(kLive) + " allocations: " + std::to_string(handled) +
+                    " handled with the expected reports, 0 crashes";
+  outcome.Expect(afterCycles == 0 && afterMany == 0, "blocks are left after disposal");
+  outcome.Expect(handled == kLive, std::to_string(kLive - handled) +
+                                       " injected failures did not end as expected");
+  outcome.Expect(host.mFaults.empty(), host.mFaults.empty() ? "" : host.mFaults.front());
+  return outcome;
+}
+
+// ---- buffers -------------------------------------------------------------
+
+Outcome TestBuffers(const ValidateOptions &options) {
+  Outcome outcome;
+  auto session = OpenFor(options, outcome);
+  if (!session) {
+    return outcome;
+  }
+  Host &host = session->GetHost();
+  auto actor = session->NewActor();
+  int copies = 0;
+  int overruns = 0;
+  int unterminated = 0;
+  int wrong = 0;
+  for (int32_t helpIndex = 0; helpIndex < 8; ++helpIndex) {
+    host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
+    const std::string whole = actor->HelpText(1, 1, 4096, 0xEE);
+    const std::string text = whole.substr(0, whole.find('\0'));
+    const auto length = static_cast<uint32_t>(text.size());
+    for (const uint32_t maxCount : {0U, 1U, length - 1, length, length + 1, 4096U}) {
+      const std::size_t faults = host.mFaults.size();
+      const std::string buffer = actor->HelpText(1, 1, maxCount, 0xEE);
+      ++copies;
+      overruns += host.mFaults.size() > faults ? 1 : 0;
+      if (maxCount >= 1 && buffer.find('\0') == std::string::npos) {
+        ++unterminated;
+      }
+      const std::string expected =
+          maxCount > length ? text + std::string(maxCount - length, '\0')
+          : maxCount >= 1   ? text.substr(0, maxCount - 1) + '\0'
+                            : std::string();
+      if (buffer != expected) {
+        ++wrong;
+        outcome.Fail("help text " + std::to_string(helpIndex) + " with maximum count " +
+                     std::to_string(maxCount) + " arrived wrong");
+      }
+    }
+  }
+  for (int32_t value = 1; value <= 5; ++value) {
+    const auto label = actor->FormatInput(1, 1, value);
+    if (!label) {
+      outcome.Fail("no label for media type " + std::to_string(value));
+      continue;
+    }
+    // The least buffer the host promises, one exactly the label's size, a large one.
+    for (const std::size_t bytes : {std::size_t{8}, label->size() + 1, std::size_t{64}}) {
+      const std::size_t faults = host.mFaults.size();
+      const auto again = actor->FormatInput(1, 1, value, kValueTypeInt, nullptr, bytes);
+      ++copies;
+      overruns += host.mFaults.size() > faults ? 1 : 0;
+      if (!again || again->size() >= bytes) {
+        ++unterminated;
+      }
+      wrong += again == label ? 0 : 1;
+    }
+  }
+  outcome.mFigure = std::to_string(copies) + " copies, overruns " + std::to_string(overruns) +
+                    ", unterminated copies " + std::to_string(unterminated) +
+                    ", wrong contents " + std::to_string(wrong);
+  outcome.Expect(overruns == 0, "a copy wrote past its buffer");
+  outcome.Expect(unterminated == 0, "a copy arrived without its NUL");
+  outcome.Expect(wrong == 0, "a copy arrived with the wrong contents");
+  return outcome;
+}
+
+// ---- the host misbehaving within what the interface allows --------------
+
+Outcome TestHostAnswers(const ValidateOptions &options) {
+  Outcome outcome;
+  auto session = OpenFor(options, outcome);
+  if (!session) {
+    return outcome;
+  }
+  Host &host = session->GetHost();
+  host.mLogging = false;
+  auto actor = session->NewActor();
+  auto find = [&](const std::string &text, int32_t expectBin, uint64_t expectQueries,
+                  const std::string &what) {
+    host.mQueryCount = 0;
+    const Lookup lookup = session->Find(*actor, text);
+    const int32_t got = lookup.mMatched ? lookup.mBin : 0;
+    outcome.Expect(got == expectBin && host.mQueryCount == expectQueries,
+                   what + ": bin " + std::to_string(got) + " after " +
+                       std::to_string(host.mQueryCount) + " queries, expected bin " +
+                       std::to_string(expectBin) + " after " + std::to_string(expectQueries));
+  };
+  host.SetBins(1, {"x", "y"});
+  for (const uint8_t answer : {0, 2, 255}) {
+    host.mQueryAnswer = [answer](uint16_t, int32_t) { return answer; };
+    find("x", 0, 1, "answer " + std::to_string(answer));
+  }
+  host.SetBins(1, {"a", "b", "c", "d"});
+  host.mQueryAnswer = [](uint16_t, int32_t bin) { return static_cast<uint8_t>(bin <= 3 ? 1 : 0); };
+  find("d", 0, 4, "answers 1, 1, 1, 0");
+  host.mQueryAnswer = nullptr;
+
+  const std::string longName(999, 'n');
+  host.SetBins(1, {"", "", "z", longName, longName.substr(0, 998) + ":"});
+  actor->ApplyInt(3, 0, kValueTypeBool);
+  find("", 1, 1, "prefix, empty name and text");
+  find(longName, 4, 4, "prefix, 999-byte name");
+  actor->ApplyInt(3, 1, kValueTypeBool);
+  find("", 1, 1, "delimited, empty name and text");
+  find(longName, 4, 4, "delimited, 999-byte name");
+  find(longName.substr(0, 998), 5, 5, "delimited, 999-byte name with its delimiter last");
+
+  actor->ApplyInt(1, 3);  // MIDI: no bins at all
+  find("x", 0, 1, "empty media type");
+
+  constexpr int kBins = 100000;
+  std::vector<std::string> names;
+  for (int bin = 1; bin <= kBins; ++bin) {
+    names.push_back(std::to_string(bin) + ":C");
+  }
+  host.SetBins(1, names);
+  actor->ApplyInt(1, 1);
+  find(std::to_string(kBins), kBins, kBins, "100,000 bins, the last matches");
+  find("none", 0, kBins + 1, "100,000 bins, none matches");
+  outcome.Expect(host.mFaults.empty() && host.mReports.empty(),
+                 "faults or reports on the way");
+  outcome.mFigure =
+      "answers 0, 2, 255 end the walk after 1 query; 1, 1, 1, 0 after 4; names of 0 and 999 "
+      "bytes found; an empty media type: 1 query; 100000 bins: the last found after 100000 "
+      "queries, none after 100001" +
+      std::string(outcome.mPassed ? "" : " (not all as expected)");
+  return outcome;
+}
+
+// ---- seeded input sequences against a reference model -------------------
+
+struct Step {
+  enum Kind { kInt, kName, kNullName } mKind = kInt;
+  uint16_t mIndex = 0;
+  int32_t mPayload = 0;
+  uint16_t mType = kValueTypeInt;
+  std::string mText;
+};
+
+struct Sequence {
+  std::map<uint16_t, std::vector<std::string>> mBins;  // by host media code
+  std::vector<Step> mSteps;
+};
+
+std::string RandomText(std::mt19937_64 &random, std::size_t longest) {
+  static const char kLetters[] = "0123456789:;- aA~\t\r\n\x80\xff";
+  std::uniform_int_distribution<std::size_t> length(0, longest);
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  std::string text;
+  for (std::size_t i = length(random); i > 0; --i) {
+    text += kLetters[letter(random)];
+  }
+  return text;
+}
+
+int32_t RandomPayload(std::mt19937_64 &random) {
+  static const int32_t kBoundaries[] = {0,   1,   2,   3,   4,   5,   6,    -1,  58,
+                                        32,  126, 127, 255, 256, 314, 512,  ' ', 0x7FFFFFFF,
+                                        -0x7FFFFFFF - 1};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kBoundaries) * 2);
+  const std::size_t chosen = pick(random);
+  if (chosen < std::size(kBoundaries)) {
+    return kBoundaries[chosen];
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(random()));
+}
+
+Sequence MakeSequence(std::mt19937_64 &random) {
+  Sequence sequence;
+  std::uniform_int_distribution<int> binCount(0, 8);
+  // Code 5 holds bins too: the actor must never find them (3D is code 6).
+  for (const uint16_t code : {1, 2, 3, 4, 5, 6}) {
+    for (int i = binCount(random); i > 0; --i) {
+      std::string name = RandomText(random, 8);
+      sequence.mBins[code].push_back(name);
+    }
+  }
+  // Texts are often a bin's name, or a piece of one, with CR, LF or TAB put
+  // in, so that triggers find bins and not only miss them.
+  std::vector<std::string> allNames;
+  for (const auto &[code, names] : sequence.mBins) {
+    allNames.insert(allNames.end(), names.begin(), names.end());
+  }
+  auto pickText = [&]() {
+    if (allNames.empty() || random() % 2 == 0) {
+      return RandomText(random, 8);
+    }
+    std::string text = allNames[random() % allNames.size()];
+    const int how = static_cast<int>(random() % 4);
+    if (how == 1) {
+      text = text.substr(0, random() % (text.size() + 1));  // a prefix
+    } else if (how == 2) {
+      text = text.substr(0, text.find_first_of(":; -~"));  // a head
+    } else if (how == 3) {
+      static const char kCleaned[] = "\r\n\t";
+      text.insert(random() % (text.size() + 1), 1, kCleaned[random() % 3]);
+    }
+    return text;
+  };
+  std::uniform_int_distribution<int> stepCount(1, 30);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> anyIndex(0, 7);
+  for (int i = stepCount(random); i > 0; --i) {
+    Step step;
+    const int k = kind(random);
+    if (k <= 1) {
+      step.mKind = Step::kName;
+      step.mIndex = k == 0 ? 2 : 5;  // a string on the trigger also triggers
+      step.mText = pickText();
+    } else if (k == 2) {
+      step.mKind = Step::kNullName;
+      step.mIndex = 2;
+    } else {
+      // Integers to every input but the name (the host sends strings there).
+      do {
+        step.mIndex = static_cast<uint16_t>(anyIndex(random));
+      } while (step.mIndex == 2);
+      if (k >= 8) {
+        step.mIndex = 5;  // triggers often
+      }
+      step.mPayload = RandomPayload(random);
+      if (step.mIndex == 1 && random() % 4 != 0) {
+        step.mPayload = static_cast<int32_t>(random() % 7);  // mostly a media type, 0 to 6
+      } else if (step.mIndex == 4 && random() % 2 == 0) {
+        static const int32_t kDelimiters[] = {':', ';', '-', ' ', '~', 0, 256 + ':', -198};
+        step.mPayload = kDelimiters[random() % std::size(kDelimiters)];
+      }
+      step.mType = static_cast<uint16_t>(random() % 4);
+    }
+    sequence.mSteps.push_back(step);
+  }
+  return sequence;
+}
+
+// What the actor must publish per trigger: the bin, or 0 for nothing.
+std::vector<int32_t> ModelRun(const Sequence &sequence) {
+  uint16_t media = 1;
+  std::optional<std::string> text;
+  bool delimited = true;
+  int32_t delimiter = 58;
+  std::vector<int32_t> expected;
+  for (const Step &step : sequence.mSteps) {
+    if (step.mIndex == 5) {
+      int32_t found = 0;
+      if (text) {
+        const auto bins = sequence.mBins.find(media);
+        const std::size_t count = bins != sequence.mBins.end() ? bins->second.size() : 0;
+        for (std::size_t i = 0; i < count && found == 0; ++i) {
+          const std::string &name = bins->second[i];
+          bool matches = false;
+          if (!delimited) {
+            matches = name.compare(0, text->size(), *text) == 0 && name.size() >= text->size();
+          } else {
+            const char c = static_cast<char>(delimiter & 0xFF);
+            matches = name.substr(0, c == '\0' ? std::string::npos : name.find(c)) == *text;
+          }
+          found = matches ? static_cast<int32_t>(i + 1) : 0;
+        }
+      }
+      expected.push_back(found);
+      continue;
+    }
+    if (step.mKind == Step::kName && step.mIndex == 2) {
+      std::string cleaned;
+      for (const char c : step.mText) {
+        if (c != '\r' && c != '\n' && c != '\t') {
+          cleaned += c;
+        }
+      }
+      text = cleaned;
+    } else if (step.mKind == Step::kNullName) {
+      text.reset();
+    } else if (step.mIndex == 1 && step.mPayload >= 1 && step.mPayload <= 5) {
+      media = static_cast<uint16_t>(step.mPayload == 5 ? 6 : step.mPayload);
+    } else if (step.mIndex == 3) {
+      delimited = step.mPayload != 0;
+    } else if (step.mIndex == 4) {
+      delimiter = step.mPayload;
+    }
+  }
+  return expected;
+}
+
+struct Observed {
+  std::vector<int32_t> mPublished;  // per trigger: the bin, 0 for nothing
+  std::vector<std::string> mProblems;
+  std::vector<std::string> mQueries;  // the walk, as the host saw it
+};
+
+Observed RunSequence(Session &session, const Sequence &sequence) {
+  Host &host = session.GetHost();
+  Observed observed;
+  host.ClearRecords();
+  host.ClearBins();
+  for (const auto &[code, names] : sequence.mBins) {
+    host.SetBins(code, names);
+  }
+  {
+    Instance actor(host, session.GetModule().Record(), 0x77);
+    actor.Create();
+    for (const Step &step : sequence.mSteps) {
+      const std::size_t before = host.mPublished.size();
+      if (step.mKind == Step::kInt) {
+        actor.ApplyInt(step.mIndex, step.mPayload, step.mType);
+      } else {
+        actor.ApplyName(step.mKind == Step::kName ? std::optional<std::string_view>(step.mText)
+                                                  : std::nullopt,
+                        step.mIndex);
+      }
+      const std::size_t published = host.mPublished.size() - before;
+      if (step.mIndex != 5) {
+        if (published != 0) {
+          observed.mProblems.push_back("published without a trigger");
+        }
+        continue;
+      }
+      if (published == 0) {
+        observed.mPublished.push_back(0);
+      } else if (published == 2 && host.mPublished[before].mOutput == 1 &&
+                 host.mPublished[before].mType == kValueTypeInt &&
+                 host.mPublished[before + 1].mOutput == 2 &&
+                 host.mPublished[before + 1].mType == kValueTypeBool &&
+                 host.mPublished[before + 1].mPayload == 1 &&
+                 host.mPublished[before].mPropertiesRef == 0x77 &&
+                 host.mPublished[before + 1].mPropertiesRef == 0x77) {
+        observed.mPublished.push_back(host.mPublished[before].mPayload);
+      } else {
+        observed.mProblems.push_back("a trigger published " + std::to_string(published) +
+                                     " values, not the bin number and then the found trigger");
+        observed.mPublished.push_back(-1);
+      }
+    }
+  }
+  for (const Call &call : host.CallsOf(Service::QueryMediaBin)) {
+    observed.mQueries.push_back(DescribeCall(call));
+  }
+  if (!host.mFaults.empty()) {
+    observed.mProblems.push_back(host.mFaults.front());
+  }
+  if (!host.mReports.empty()) {
+    observed.mProblems.push_back("reported \"" + host.mReports.front().mCondition + "\"");
+  }
+  if (host.LiveBlocks() != 0) {
+    observed.mProblems.push_back("blocks left after disposal");
+  }
+  return observed;
+}
+
+bool Fails(Session &session, const Sequence &sequence) {
+  const Observed observed = RunSequence(session, sequence);
+  return !observed.mProblems.empty() || observed.mPublished != ModelRun(sequence);
+}
+
+// Drops steps, then bins, while the sequence still fails.
+Sequence Shrink(Session &session, Sequence sequence) {
+  for (bool smaller = true; smaller;) {
+    smaller = false;
+    for (std::size_t i = 0; i < sequence.mSteps.size(); ++i) {
+      Sequence trial = sequence;
+      trial.mSteps.erase(trial.mSteps.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!trial.mSteps.empty() && Fails(session, trial)) {
+        sequence = trial;
+        smaller = true;
+        --i;
+      }
+    }
+    std::vector<uint16_t> codes;
+    for (const auto &[code, names] : sequence.mBins) {
+      codes.push_back(code);
+    }
+    for (const uint16_t code : codes) {
+      for (std::size_t i = sequence.mBins[code].size(); i-- > 0;) {
+        Sequence trial = sequence;
+        auto &trialNames = trial.mBins[code];
+        trialNames.erase(trialNames.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Fails(session, trial)) {
+          sequence = trial;
+          smaller = true;
+        }
+      }
+    }
+  }
+  return sequence;
+}
+
+std::string DescribeSequence(const Sequence &sequence) {
+  std::ostringstream text;
+  for (const auto &[code, names] : sequence.mBins) {
+    if (names.empty()) {
+      continue;
+    }
+    text << "  bins of media code " << code << ":";
+    for (const std::string &name : names) {
+      text << " " << ShowName(name);
+    }
+    text << "\n";
+  }
+  for (const Step &step : sequence.mSteps) {
+    text << "  input " << step.mIndex << ": ";
+    if (step.mKind == Step::kName) {
+      text << "string " << ShowName(step.mText);
+    } else if (step.mKind == Step::kNullName) {
+      text << "null string";
+    } else {
+      text << "payload " << step.mPayload << " (type " << step.mType << ")";
+    }
+    text << "\n";
+  }
+  return text.str();
+}
+
+Outcome TestFuzz(const ValidateOptions &options) {
+  Outcome outcome;
+  auto session = OpenFor(options, outcome);
+  if (!session) {
+    return outcome;
+  }
+  std::size_t steps = 0;
+  std::size_t triggers = 0;
+  int mismatches = 0;
+  for (int round = 0; round < options.mRounds; ++round) {
+    std::mt19937_64 random(options.mSeed + static_cast<uint64_t>(round));
+    const Sequence sequence = MakeSequence(random);
+    const std::vector<int32_t> expected = ModelRun(sequence);
+    steps += sequence.mSteps.size();
+    triggers += expected.size();
+    if (!Fails(*session, sequence)) {
+      continue;
+    }
+    ++mismatches;
+    if (mismatches == 1) {
+      const Sequence shortest = Shrink(*session, sequence);
+      const Observed observed = RunSequence(*session, shortest);
+      std::string published;
+      for (const int32_t bin : observed.mPublished) {
+        published += " " + std::to_string(bin);
+      }
+      std::string wanted;
+      for (const int32_t bin : ModelRun(shortest)) {
+        wanted += " " + std::to_string(bin);
+      }
+      outcome.Fail("seed " + std::to_string(options.mSeed) + " round " + std::to_string(round) +
+                   " (replay: --seed " + std::to_string(options.mSeed) + " --rounds " +
+                   std::to_string(round + 1) + "); shortest sequence found:\n" +
+                   DescribeSequence(shortest) + "  published per trigger:" + published +
+                   "; expected:" + wanted +
+                   (observed.mProblems.empty() ? "" : "; " + observed.mProblems.front()));
+    }
+  }
+  outcome.mFigure = "sequences " + std::to_string(options.mRounds) + " (" +
+                    std::to_string(steps) + " inputs, " + std::to_string(triggers) +
+                    " triggers), mismatches " + std::to_string(mismatches) +
+                    ", crashes 0, seed " + std::to_string(options.mSeed);
+  outcome.Expect(mismatches == 0, std::to_string(mismatches) + " sequences did not match the model");
+  return outcome;
+}
+
+Outcome TestDeterminism(const ValidateOptions &options) {
+  Outcome outcome;
+  auto session = OpenFor(options, outcome);
+  if (!session) {
+    return outcome;
+  }
+  int same = 0;
+  constexpr int kSequences = 20;
+  for (int i = 0; i < kSequences; ++i) {
+    std::mt19937_64 random(options.mSeed ^ 0x5EEDu ^ static_cast<uint64_t>(i));
+    const Sequence sequence = MakeSequence(random);
+    const Observed first = RunSequence(*session, sequence);
+    const Observed second = RunSequence(*session, sequence);
+    const bool equal = first.mPublished == second.mPublished && first.mQueries == second.mQueries;
+    same += equal ? 1 : 0;
+    outcome.Expect(equal, "sequence " + std::to_string(i) + " published differently the second time:\n" +
+                              DescribeSequence(sequence));
+  }
+  outcome.mFigure = std::to_string(same) + " of " + std::to_string(kSequences) +
+                    " sequences published the same outputs after the same queries in a fresh "
+                    "instance";
+  return outcome;
+}
+
+struct TestEntry {
+  const char *mName;
+  Outcome (*mRun)(const ValidateOptions &);
+};
+
+const TestEntry kTests[] = {
+    {"export surface", TestExports},
+    {"record", TestRecord},
+    {"lifecycle", TestLifecycle},
+    {"buffers", TestBuffers},
+    {"host answers", TestHostAnswers},
+    {"input fuzz", TestFuzz},
+    {"determinism", TestDeterminism},
+};
+
+constexpr int kWatchdogSeconds = 600;
+
+struct Verdict {
+  std::string mName;
+  std::string mWord;  // pass, fail, crash, timeout
+  std::string mFigure;
+  std::vector<std::string> mDetails;
+};
+
+// The child's side: runs one test and prints its figure, details and result.
+int RunOne(const ValidateOptions &options) {
+  for (const TestEntry &test : kTests) {
+    if (options.mOnly == test.mName) {
+      const Outcome outcome = test.mRun(options);
+      std::cout << "figure: " << outcome.mFigure << "\n";
+      for (const std::string &detail : outcome.mDetails) {
+        std::cout << "detail: " << detail << "\n";
+      }
+      std::cout << "result: " << (outcome.mPassed ? "pass" : "fail") << "\n" << std::flush;
+      return 0;
+    }
+  }
+  std::cerr << "standin: no validation test named \"" << options.mOnly << "\"\n";
+  return 2;
+}
+
+Verdict FromOutput(const std::string &name, const std::string &output) {
+  Verdict verdict{name, "", "", {}};
+  std::istringstream lines(output);
+  std::string line;
+  std::string *last = nullptr;
+  while (std::getline(lines, line)) {
+    if (line.rfind("figure: ", 0) == 0) {
+      verdict.mFigure = line.substr(8);
+    } else if (line.rfind("detail: ", 0) == 0) {
+      verdict.mDetails.push_back(line.substr(8));
+      last = &verdict.mDetails.back();
+    } else if (line.rfind("result: ", 0) == 0) {
+      verdict.mWord = line.substr(8);
+    } else if (last != nullptr) {
+      *last += "\n" + line;  // a detail of several lines
+    }
+  }
+  return verdict;
+}
+
+}  // namespace
+
+int RunValidate(const ValidateOptions &given) {
+  ValidateOptions options = given;
+  if (options.mModulePath.empty()) {
+    options.mModulePath = DefaultModulePath();
+  }
+  if (!options.mSeedGiven) {
+    options.mSeed = std::random_device{}();
+  }
+  if (!options.mOnly.empty()) {
+    return RunOne(options);
+  }
+  if (!options.mJson) {
+    std::cout << "validating " << options.mModulePath << " (seed " << options.mSeed << ", "
+              << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "")
+              << ")\n"
+              << std::flush;
+  }
+  std::vector<Verdict> verdicts;
+  for (const TestEntry &test : kTests) {
+    Verdict verdict;
+    if (options.mInProcess) {
+      const Outcome outcome = test.mRun(options);
+      verdict = {test.mName, outcome.mPassed ? "pass" : "fail", outcome.mFigure, outcome.mDetails};
+    } else {
+      const ProcessResult run = RunProcess(
+          ProgramPath(),
+          {"validate", "--only", test.mName, "--module", options.mModulePath, "--seed",
+           std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds)},
+          kWatchdogSeconds);
+      verdict = FromOutput(test.mName, run.mOutput);
+      if (!run.mStarted) {
+        verdict.mWord = "crash";
+        verdict.mDetails.push_back("the test process did not start");
+      } else if (run.mTimedOut) {
+        verdict.mWord = "timeout";
+        verdict.mDetails.push_back("no verdict within " + std::to_string(kWatchdogSeconds) + " s");
+      } else if (verdict.mWord.empty() || !run.mExited || run.mExitCode != 0) {
+        verdict.mWord = "crash";
+        verdict.mDetails.push_back("the test process ended without a verdict: " + run.mHowEnded);
+      }
+    }
+    if (!options.mJson) {
+      std::string word = verdict.mWord;
+      for (char &c : word) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      }
+      std::cout << word << " " << verdict.mName << ": " << verdict.mFigure << "\n";
+      for (const std::string &detail : verdict.mDetails) {
+        std::cout << "    " << detail << "\n";
+      }
+      std::cout << std::flush;
+    }
+    verdicts.push_back(verdict);
+  }
+  int passed = 0;
+  for (const Verdict &verdict : verdicts) {
+    passed += verdict.mWord == "pass" ? 1 : 0;
+  }
+  const int failed = static_cast<int>(verdicts.size()) - passed;
+  if (options.mJson) {
+    nlohmann::ordered_json tests = nlohmann::ordered_json::array();
+    for (const Verdict &verdict : verdicts) {
+      tests.push_back({{"name", verdict.mName},
+                       {"verdict", verdict.mWord},
+                       {"figure", verdict.mFigure},
+                       {"details", verdict.mDetails}});
+    }
+    const nlohmann::ordered_json document = {{"module", options.mModulePath},
+                                             {"seed", options.mSeed},
+                                             {"rounds", options.mRounds},
+                                             {"tests", tests},
+                                             {"passed", passed},
+                                             {"failed", failed}};
+    std::cout << document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << "\n";
+  } else {
+    std::cout << passed << " passed, " << failed << " failed\n";
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace standin
