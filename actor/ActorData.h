@@ -93,8 +93,8 @@ void TVK_ABI ApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_
                              int32_t unused, const Value *value) noexcept;
 
 const char *TVK_ABI GetPropertyText() noexcept;
-void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
-                         uint16_t index, char *buffer, uint32_t maxCount) noexcept;
+void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind, uint16_t index,
+                         char *buffer, uint32_t maxCount) noexcept;
 bool8 TVK_ABI FormatInputValue(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
                                uint16_t index, const Value *value, char *buffer) noexcept;
 

@@ -72,7 +72,6 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
   }
 }
 
-
 bool HeadEqualsInPlace(const char *searchText, const char *binName, char delimiter) noexcept {
   const std::size_t headLength = HeadLength(binName, delimiter);
   return HeadLength(searchText, '\0') == headLength &&

@@ -7,10 +7,12 @@
 
 extern "C" {
 
-const char *TVK_ABI GetPropertyText() noexcept { return kPropertyText; }
+const char *TVK_ABI GetPropertyText() noexcept {
+  return kPropertyText;
+}
 
-void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
-                         uint16_t index, char *buffer, uint32_t maxCount) noexcept {
+void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind, uint16_t index,
+                         char *buffer, uint32_t maxCount) noexcept {
   // The host decides which text belongs to a kind and index.
   const int32_t helpIndex =
       params->mServices->LookupHelpIndex(ioActorInfo->mPropertiesRef, kind, index);

@@ -109,8 +109,7 @@ double FloorNsPerBin(Show &show, int32_t calls) {
     for (int i = 0; i < repeats; ++i) {
       benchmark::DoNotOptimize(FloorWalk(show, calls));
     }
-    const std::chrono::duration<double, std::nano> took =
-        std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
     const double nsPerBin = took.count() / repeats / calls;
     best = run == 0 ? nsPerBin : std::min(best, nsPerBin);
   }
@@ -147,7 +146,7 @@ void BM_Search(benchmark::State &state) {
   }
 
   const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     apply(params, info, 5, 0, &trigger);
     show.host.mPublished.clear();
   }
@@ -195,7 +194,7 @@ void BM_Check(benchmark::State &state) {
   session->LoadBins(show);
   session->GetHost().mLogging = false;
   const standin::CheckSettings settings{{1}, delimited, ':'};
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     const standin::CheckReport report = standin::CheckShow(*session, settings, {});
     if (!report.mFindings.empty()) {
       state.SkipWithError("the generated show has findings");
@@ -218,7 +217,7 @@ void BM_LoadBins(benchmark::State &state) {
     text += std::to_string(bin) + ":Cue number " + std::to_string(bin) + "\n";
   }
   const standin::MediaWords words = {{1, "video"}, {2, "audio"}};
-  for (auto _ : state) {
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     std::istringstream in(text);
     std::string error;
     auto bins = standin::ParseBins(in, "bench.bins", words, error);

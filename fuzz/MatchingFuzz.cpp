@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const auto delimited = static_cast<uint8_t>(in.ConsumeBool() ? in.ConsumeIntegral<uint8_t>() | 1 : 0);
+  const auto delimited =
+      static_cast<uint8_t>(in.ConsumeBool() ? in.ConsumeIntegral<uint8_t>() | 1 : 0);
   const char delimiter = in.ConsumeIntegral<char>();
   // C strings: what stands before a NUL is the text.
   const std::string search = in.ConsumeRandomLengthString(1200).c_str();
@@ -19,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   const std::size_t at = delimiter == '\0' ? std::string::npos : name.find(delimiter);
   const std::string head = name.substr(0, at);
-  const bool expected = delimited == 0 ? name.size() >= search.size() &&
-                                             name.compare(0, search.size(), search) == 0
-                                       : head == search;
+  const bool expected =
+      delimited == 0 ? name.size() >= search.size() && name.compare(0, search.size(), search) == 0
+                     : head == search;
   if (BinNameMatches(search.c_str(), name.c_str(), delimited, delimiter) != expected) {
     std::abort();
   }

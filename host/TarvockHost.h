@@ -67,8 +67,7 @@ enum { kValueTypeBool = 1, kValueTypeInt = 2 };
  * during the call. The answer is not read. */
 typedef int32_t(TVK_ABI *PublishOutputProc)(uint32_t propertiesRef, int32_t output, Value *value);
 /* Answers the position, 0 to 7, of the help text for a kind and index. */
-typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t kind,
-                                              uint16_t index);
+typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t kind, uint16_t index);
 /* A block of at least size bytes, valid until FreeBlock, or null. Its content
  * is unknown. The flag is always 1. */
 typedef void *(TVK_ABI *AllocateBlockProc)(uint32_t size, uint32_t flag);
@@ -109,8 +108,8 @@ typedef bool8(TVK_ABI *GetActorAreaSizeProc)(HostParams *params, ActorInfo *ioAc
                                              int16_t *first, int16_t *second, int16_t *third,
                                              int16_t *fourth);
 typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorInfo, void *host3,
-                                         int16_t selector, void *host5, int32_t value,
-                                         void *host7, uint8_t flag);
+                                         int16_t selector, void *host5, int32_t value, void *host7,
+                                         uint8_t flag);
 /* A slot the plug-in leaves as the host put it. */
 typedef void(TVK_ABI *HostSlotProc)(void);
 
@@ -214,14 +213,18 @@ struct ActorPicture {
 
 /* ---- Offsets the plug-in relies on -------------------------------------- */
 
+/* Each record has one set of offsets per address width. */
+#if TVK_ADDRESS_BYTES == 4
 #define TVK_AT(type, field, at4, at8) \
-  TVK_STATIC_ASSERT(offsetof(type, field) == (TVK_ADDRESS_BYTES == 4 ? (at4) : (at8)), \
-                    #type "." #field " offset")
-#define TVK_SIZE(type, size4, size8) \
-  TVK_STATIC_ASSERT(sizeof(type) == (TVK_ADDRESS_BYTES == 4 ? (size4) : (size8)), \
-                    #type " size")
+  TVK_STATIC_ASSERT(offsetof(type, field) == (at4), #type "." #field " offset")
+#define TVK_SIZE(type, size4, size8) TVK_STATIC_ASSERT(sizeof(type) == (size4), #type " size")
+#else
+#define TVK_AT(type, field, at4, at8) \
+  TVK_STATIC_ASSERT(offsetof(type, field) == (at8), #type "." #field " offset")
+#define TVK_SIZE(type, size4, size8) TVK_STATIC_ASSERT(sizeof(type) == (size8), #type " size")
+#endif
 /* A service entry sits at its 4-byte-build offset, or twice it. */
-#define TVK_SERVICE_AT(field, at4) TVK_AT(HostServices, field, at4, 2 * (at4))
+#define TVK_SERVICE_AT(field, at4) TVK_AT(HostServices, field, at4, (size_t)(at4)*2)
 
 TVK_AT(HostParams, mServices, 12, 16);
 

@@ -7,7 +7,9 @@ namespace standin {
 
 namespace {
 
-bool IsSpecialEdge(char c) { return c == ' ' || c == '#' || c == '[' || c == '"'; }
+bool IsSpecialEdge(char c) {
+  return c == ' ' || c == '#' || c == '[' || c == '"';
+}
 
 bool NeedsQuotes(const std::string &name) {
   return name.empty() || IsSpecialEdge(name.front()) || IsSpecialEdge(name.back()) ||
@@ -18,12 +20,24 @@ std::string Escaped(const std::string &name) {
   std::string out = "\"";
   for (char c : name) {
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      default: out += c; break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      default:
+        out += c;
+        break;
     }
   }
   return out + "\"";
@@ -54,11 +68,21 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
       return false;
     }
     switch (line[i]) {
-      case 't': name += '\t'; break;
-      case 'r': name += '\r'; break;
-      case 'n': name += '\n'; break;
-      case '\\': name += '\\'; break;
-      case '"': name += '"'; break;
+      case 't':
+        name += '\t';
+        break;
+      case 'r':
+        name += '\r';
+        break;
+      case 'n':
+        name += '\n';
+        break;
+      case '\\':
+        name += '\\';
+        break;
+      case '"':
+        name += '"';
+        break;
       default:
         why = std::string("bad escape \\") + line[i] + " (known: \\t \\r \\n \\\\ \\\")";
         return false;
@@ -77,8 +101,7 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
 
 // Reads the lines of a name-per-line file: a callback per content line.
 template <typename OnLine>
-bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error,
-                 OnLine onLine) {
+bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') {
@@ -89,7 +112,8 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
     }
     std::string why;
     if (!onLine(line, why)) {
-      error = fileName + ":" + std::to_string(number) + ": " + why;
+      error = fileName;
+      error += ":" + std::to_string(number) + ": " + why;
       return false;
     }
   }
@@ -103,8 +127,9 @@ bool ReadName(const std::string &line, std::string &name, std::string &why) {
     }
   } else {
     if (NeedsQuotes(line)) {
-      why = "a name that begins or ends with a blank, #, [ or \", or holds a tab or CR, "
-            "must be written in double quotes";
+      why =
+          "a name that begins or ends with a blank, #, [ or \", or holds a tab or CR, "
+          "must be written in double quotes";
       return false;
     }
     name = line;
@@ -200,8 +225,7 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
   return ParseBins(in, path, words, error);
 }
 
-std::optional<std::vector<std::string>> LoadNameList(const std::string &path,
-                                                     std::string &error) {
+std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
   std::ifstream in = OpenBinary(path, error);
   if (!in) {
     return std::nullopt;
@@ -225,6 +249,8 @@ std::string QuoteName(const std::string &name) {
   return NeedsQuotes(name) ? Escaped(name) : name;
 }
 
-std::string ShowName(const std::string &name) { return Escaped(name); }
+std::string ShowName(const std::string &name) {
+  return Escaped(name);
+}
 
 }  // namespace standin

@@ -45,8 +45,7 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
                                  std::string &error);
 
 // One name a line, quoted as in a bins file (cue files share it).
-std::optional<std::vector<std::string>> LoadNameList(const std::string &path,
-                                                     std::string &error);
+std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error);
 
 // A name as a bins file would hold it: as it is, or quoted with escapes.
 std::string QuoteName(const std::string &name);

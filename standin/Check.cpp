@@ -23,10 +23,14 @@ std::unique_ptr<Instance> ActorFor(Session &session, int media, bool delimited, 
 
 const char *FindingWord(FindingKind kind) {
   switch (kind) {
-    case FindingKind::kShadowed: return "shadowed";
-    case FindingKind::kUnreachable: return "unreachable";
-    case FindingKind::kNoDelimiter: return "note";
-    case FindingKind::kEmptyHead: return "warning";
+    case FindingKind::kShadowed:
+      return "shadowed";
+    case FindingKind::kUnreachable:
+      return "unreachable";
+    case FindingKind::kNoDelimiter:
+      return "note";
+    case FindingKind::kEmptyHead:
+      return "warning";
   }
   return "?";
 }
@@ -83,8 +87,8 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
       }
       const int32_t winner = known->second;
       if (winner != bin) {
-        const FindingKind kind = winner >= 1 && winner < bin ? FindingKind::kShadowed
-                                                             : FindingKind::kUnreachable;
+        const FindingKind kind =
+            winner >= 1 && winner < bin ? FindingKind::kShadowed : FindingKind::kUnreachable;
         report.mFindings.push_back({kind, media, bin, text, winner});
       }
       if (settings.mDelimited) {

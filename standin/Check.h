@@ -30,8 +30,8 @@ struct Finding {
   FindingKind mKind;
   int mMedia;
   int32_t mBin;
-  std::string mText;     // the text that should select the bin
-  int32_t mWinner = 0;   // the bin published for mText, 0 for none
+  std::string mText;    // the text that should select the bin
+  int32_t mWinner = 0;  // the bin published for mText, 0 for none
 };
 
 struct CueAnswer {

@@ -194,8 +194,7 @@ int RunDescribe(const CommonOptions &common) {
   const ActorInfo &record = session->GetModule().Record();
   auto actor = session->NewActor();
   const AreaSize size = actor->GetAreaSize();
-  std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)")
-            << "\n"
+  std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)") << "\n"
             << "category  '" << FourChars(record.mCategory) << "'\n"
             << "class     '" << FourChars(record.mClassID) << "'\n"
             << "module    " << session->ModulePath() << "\n"
@@ -330,12 +329,13 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
     }
     Json cueAnswers = Json::array();
     for (const CueAnswer &c : report.mCues) {
-      cueAnswers.push_back({{"cue", c.mCue},
-                            {"media", word(c.mMedia)},
-                            {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
-                            {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
-                            {"differs", c.Differs()},
-                            {"matches", (settings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}});
+      cueAnswers.push_back(
+          {{"cue", c.mCue},
+           {"media", word(c.mMedia)},
+           {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
+           {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
+           {"differs", c.Differs()},
+           {"matches", (settings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}});
     }
     Json document = {{"mode", mode},
                      {"delimiter", std::string(1, settings.mDelimiter)},

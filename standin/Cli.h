@@ -17,7 +17,7 @@ struct CommonOptions {
 
 // The search settings a command applies after the defaults.
 struct SearchOptions {
-  std::string mMedia;      // a media word or number; empty: the default
+  std::string mMedia;  // a media word or number; empty: the default
   bool mPrefix = false;
   bool mDelimited = false;
   std::string mDelimiter;  // one character or a code; empty: the default

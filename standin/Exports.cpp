@@ -131,7 +131,10 @@ std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
     return std::nullopt;
   }
   Bytes file{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
-  if (file.mData.size() >= 4 && std::memcmp(file.mData.data(), "\x7f" "ELF", 4) == 0) {
+  if (file.mData.size() >= 4 && std::memcmp(file.mData.data(),
+                                            "\x7f"
+                                            "ELF",
+                                            4) == 0) {
     return ElfExports(file, error);
   }
   if (file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z') {

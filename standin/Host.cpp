@@ -25,8 +25,12 @@ int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *val
   std::memcpy(&payload, &value->mPayload, sizeof payload);
   host.mPublished.push_back({propertiesRef, output, value->mType, payload});
   if (host.mLogging || host.mOnCall) {
-    host.Record({Service::PublishOutput, nullptr, value, {propertiesRef, output, value->mType, payload},
-                 {}, 0});
+    host.Record({Service::PublishOutput,
+                 nullptr,
+                 value,
+                 {propertiesRef, output, value->mType, payload},
+                 {},
+                 0});
   }
   return 0;
 }
@@ -41,15 +45,15 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
   } else if (kind == 2) {
     answer = 5 + index;
   }
-  host.Record({Service::LookupHelpIndex, nullptr, nullptr, {propertiesRef, kind, index}, {}, answer});
+  host.Record(
+      {Service::LookupHelpIndex, nullptr, nullptr, {propertiesRef, kind, index}, {}, answer});
   return answer;
 }
 
 void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
   Host &host = *Host::Current();
   void *block = host.Allocate(size);
-  host.Record({Service::AllocateBlock, nullptr, block, {size, flag}, {},
-               block != nullptr ? 1 : 0});
+  host.Record({Service::AllocateBlock, nullptr, block, {size, flag}, {}, block != nullptr ? 1 : 0});
   return block;
 }
 
@@ -63,8 +67,12 @@ int32_t TVK_ABI FreeBlock(void *block) {
 void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32_t line) {
   Host &host = *Host::Current();
   host.mReports.push_back({condition != nullptr ? condition : "", actorName, line});
-  host.Record({Service::ReportAssertion, nullptr, actorName, {line},
-               condition != nullptr ? condition : "", 0});
+  host.Record({Service::ReportAssertion,
+               nullptr,
+               actorName,
+               {line},
+               condition != nullptr ? condition : "",
+               0});
 }
 
 int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *picture) {
@@ -93,8 +101,12 @@ bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, ch
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
   if (host.mLogging || host.mOnCall) {
-    host.Record({Service::QueryMediaBin, info, name, {mediaType, bin},
-                 answer == 1 ? std::string(name) : std::string(), answer});
+    host.Record({Service::QueryMediaBin,
+                 info,
+                 name,
+                 {mediaType, bin},
+                 answer == 1 ? std::string(name) : std::string(),
+                 answer});
   }
   return answer;
 }
@@ -110,14 +122,22 @@ HostEntryProc HostOnlyEntry() {
 
 const char *ServiceName(Service service) {
   switch (service) {
-    case Service::PublishOutput: return "PublishOutput";
-    case Service::LookupHelpIndex: return "LookupHelpIndex";
-    case Service::AllocateBlock: return "AllocateBlock";
-    case Service::FreeBlock: return "FreeBlock";
-    case Service::ReportAssertion: return "ReportAssertion";
-    case Service::LoadActorPicture: return "LoadActorPicture";
-    case Service::DrawActorPicture: return "DrawActorPicture";
-    case Service::QueryMediaBin: return "QueryMediaBin";
+    case Service::PublishOutput:
+      return "PublishOutput";
+    case Service::LookupHelpIndex:
+      return "LookupHelpIndex";
+    case Service::AllocateBlock:
+      return "AllocateBlock";
+    case Service::FreeBlock:
+      return "FreeBlock";
+    case Service::ReportAssertion:
+      return "ReportAssertion";
+    case Service::LoadActorPicture:
+      return "LoadActorPicture";
+    case Service::DrawActorPicture:
+      return "DrawActorPicture";
+    case Service::QueryMediaBin:
+      return "QueryMediaBin";
   }
   return "?";
 }
@@ -127,7 +147,8 @@ std::string DescribeCall(const Call &call) {
   const auto &a = call.mArgs;
   switch (call.mService) {
     case Service::PublishOutput:
-      std::snprintf(line, sizeof line, "PublishOutput(ref=%lld, output=%lld, type=%lld, payload=%lld)",
+      std::snprintf(line, sizeof line,
+                    "PublishOutput(ref=%lld, output=%lld, type=%lld, payload=%lld)",
                     static_cast<long long>(a[0]), static_cast<long long>(a[1]),
                     static_cast<long long>(a[2]), static_cast<long long>(a[3]));
       break;
@@ -142,15 +163,15 @@ std::string DescribeCall(const Call &call) {
                     call.mPointer != nullptr ? "block" : "null");
       break;
     case Service::FreeBlock:
-      std::snprintf(line, sizeof line, "FreeBlock(%s)", call.mPointer != nullptr ? "block" : "null");
+      std::snprintf(line, sizeof line, "FreeBlock(%s)",
+                    call.mPointer != nullptr ? "block" : "null");
       break;
     case Service::ReportAssertion:
-      std::snprintf(line, sizeof line, "ReportAssertion(%s, %s, line=%lld)",
-                    ShowName(call.mText).c_str(),
-                    call.mPointer != nullptr
-                        ? ShowName(static_cast<const char *>(call.mPointer)).c_str()
-                        : "null",
-                    static_cast<long long>(a[0]));
+      std::snprintf(
+          line, sizeof line, "ReportAssertion(%s, %s, line=%lld)", ShowName(call.mText).c_str(),
+          call.mPointer != nullptr ? ShowName(static_cast<const char *>(call.mPointer)).c_str()
+                                   : "null",
+          static_cast<long long>(a[0]));
       break;
     case Service::LoadActorPicture:
       std::snprintf(line, sizeof line, "LoadActorPicture(zero=%lld)", static_cast<long long>(a[0]));
@@ -193,9 +214,13 @@ Host::Host() : mPrevious(sCurrent) {
   sCurrent = this;
 }
 
-Host::~Host() { sCurrent = mPrevious; }
+Host::~Host() {
+  sCurrent = mPrevious;
+}
 
-Host *Host::Current() { return sCurrent; }
+Host *Host::Current() {
+  return sCurrent;
+}
 
 void Host::MediaBins::Add(const std::string &name) {
   if (mStarts.empty()) {
@@ -207,12 +232,12 @@ void Host::MediaBins::Add(const std::string &name) {
   mStarts.push_back(mPacked.size());
 }
 
-void Host::AddBin(uint16_t mediaCode, std::string name) {
+void Host::AddBin(uint16_t mediaCode, const std::string &name) {
   mBins[mediaCode].Add(name);
   mQueriedBins = nullptr;
 }
 
-void Host::SetBins(uint16_t mediaCode, std::vector<std::string> names) {
+void Host::SetBins(uint16_t mediaCode, const std::vector<std::string> &names) {
   MediaBins &bins = mBins[mediaCode];
   bins = MediaBins();
   for (const std::string &name : names) {

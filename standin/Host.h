@@ -58,8 +58,8 @@ struct Publication {
 struct Picture {
   int16_t mFirstSize = 0;
   int16_t mSecondSize = 0;
-  uint32_t mId = 0;          // written to bytes 16 to 19, the host's reference
-  bool mSetsLoaded = true;   // false: fills the sizes, leaves mLoaded zero
+  uint32_t mId = 0;         // written to bytes 16 to 19, the host's reference
+  bool mSetsLoaded = true;  // false: fills the sizes, leaves mLoaded zero
 };
 
 struct Draw {
@@ -84,8 +84,8 @@ class Host {
   HostServices *Services() { return &mServices; }
 
   // Bins, numbered from 1 in the order added, per host media type code.
-  void AddBin(uint16_t mediaCode, std::string name);
-  void SetBins(uint16_t mediaCode, std::vector<std::string> names);
+  void AddBin(uint16_t mediaCode, const std::string &name);
+  void SetBins(uint16_t mediaCode, const std::vector<std::string> &names);
   const std::vector<std::string> &Bins(uint16_t mediaCode) const;
   void ClearBins() {
     mBins.clear();

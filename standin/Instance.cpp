@@ -113,8 +113,8 @@ const char *Instance::PropertyText() {
 std::string Instance::HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
   GuardedBuffer buffer(maxCount, fill);
   if (Info()->GetHelpText != nullptr) {
-    Info()->GetHelpText(mHost.Params(), Info(), kind, index, reinterpret_cast<char *>(buffer.data()),
-                        maxCount);
+    Info()->GetHelpText(mHost.Params(), Info(), kind, index,
+                        reinterpret_cast<char *>(buffer.data()), maxCount);
   }
   if (!buffer.GuardsIntact()) {
     mHost.mFaults.push_back("help buffer guard bytes overwritten after GetHelpText");

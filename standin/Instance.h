@@ -54,8 +54,8 @@ class Instance {
   // set to whether it stayed untouched).
   // The buffer is bufferBytes long (the host's documented least is 8).
   std::optional<std::string> FormatInput(uint8_t kind, uint16_t index, int32_t payload,
-                                         uint16_t type = kValueTypeInt,
-                                         bool *untouched = nullptr, std::size_t bufferBytes = 8);
+                                         uint16_t type = kValueTypeInt, bool *untouched = nullptr,
+                                         std::size_t bufferBytes = 8);
   AreaSize GetAreaSize();
   void DrawArea(int16_t selector, int32_t value, uint8_t flag);
 

@@ -19,8 +19,8 @@ namespace {
 std::string LastSystemError() {
   const DWORD code = GetLastError();
   char text[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-                 text, sizeof text, nullptr);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                 sizeof text, nullptr);
   std::string message(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
     message.pop_back();
@@ -95,12 +95,15 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
 SlotRole RoleOfSlot(std::size_t slot) {
   switch (slot) {
     case 5:
-    case 11: return SlotRole::kHost;  // bytes 340 and 364
+    case 11:
+      return SlotRole::kHost;  // bytes 340 and 364
     case 7:
     case 8:
     case 10:
-    case 14: return SlotRole::kNull;
-    default: return SlotRole::kHandler;
+    case 14:
+      return SlotRole::kNull;
+    default:
+      return SlotRole::kHandler;
   }
 }
 

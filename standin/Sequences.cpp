@@ -19,8 +19,24 @@ std::string RandomText(std::mt19937_64 &random, std::size_t longest) {
 }
 
 int32_t RandomPayload(std::mt19937_64 &random) {
-  static const int32_t kBoundaries[] = {0,   1,   2,   3,   4,   5,   6,    -1,  58,
-                                        32,  126, 127, 255, 256, 314, 512,  ' ', 0x7FFFFFFF,
+  static const int32_t kBoundaries[] = {0,
+                                        1,
+                                        2,
+                                        3,
+                                        4,
+                                        5,
+                                        6,
+                                        -1,
+                                        58,
+                                        32,
+                                        126,
+                                        127,
+                                        255,
+                                        256,
+                                        314,
+                                        512,
+                                        ' ',
+                                        0x7FFFFFFF,
                                         -0x7FFFFFFF - 1};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kBoundaries) * 2);
   const std::size_t chosen = pick(random);
@@ -148,7 +164,6 @@ std::vector<int32_t> ModelRun(const Sequence &sequence) {
   return expected;
 }
 
-
 Observed RunSequence(Session &session, const Sequence &sequence) {
   Host &host = session.GetHost();
   Observed observed;
@@ -165,9 +180,9 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
       if (step.mKind == Step::kInt) {
         actor.ApplyInt(step.mIndex, step.mPayload, step.mType);
       } else {
-        actor.ApplyName(step.mKind == Step::kName ? std::optional<std::string_view>(step.mText)
-                                                  : std::nullopt,
-                        step.mIndex);
+        actor.ApplyName(
+            step.mKind == Step::kName ? std::optional<std::string_view>(step.mText) : std::nullopt,
+            step.mIndex);
       }
       const std::size_t published = host.mPublished.size() - before;
       if (step.mIndex != 5) {

@@ -142,15 +142,15 @@ Outcome TestRecord(const ValidateOptions &options) {
     }
   }
   // A second call, on a record already filled, and with a first argument.
-  ActorInfo again;
-  std::memcpy(&again, first.data(), sizeof again);
+  GuardedBuffer again(first.size());
+  std::memcpy(again.data(), first.data(), first.size());
   int firstArgument = 0;
-  module->Entry()(&firstArgument, &again);
-  const bool same = std::memcmp(&again, first.data(), sizeof again) == 0;
+  module->Entry()(&firstArgument, reinterpret_cast<ActorInfo *>(again.data()));
+  const bool same = again.GuardsIntact() && std::equal(first.begin(), first.end(), again.data());
   outcome.mFigure = "slots " + std::to_string(handlers) + " handlers, " + std::to_string(nulls) +
                     " null, " + std::to_string(kept) + " kept; bytes written outside the fields " +
-                    std::to_string(outside) + "; same record on a second call: " +
-                    (same ? "yes" : "no");
+                    std::to_string(outside) +
+                    "; same record on a second call: " + (same ? "yes" : "no");
   outcome.Expect(wrong == 0, std::to_string(wrong) + " slots hold the wrong kind of value");
   outcome.Expect(outside == 0, "bytes outside the written fields changed");
   outcome.Expect(same, "a second call changed the record");
@@ -184,7 +184,8 @@ Outcome TestLifecycle(const ValidateOptions &options) {
       many.push_back(std::make_unique<Instance>(host, record, static_cast<uint32_t>(i + 1)));
       many.back()->Create();
     }
-    outcome.Expect(host.LiveBlocks() == afterCycles + kLive, "64 live instances do not hold 64 blocks");
+    outcome.Expect(host.LiveBlocks() == afterCycles + kLive,
+                   "64 live instances do not hold 64 blocks");
   }
   const std::size_t afterMany = host.LiveBlocks();
 
@@ -208,7 +209,7 @@ Outcome TestLifecycle(const ValidateOptions &options) {
       actor->ApplyName("b");
       actor->Trigger();
     }
-    ok = ok && host.mPublished.size() == 2 * (kLive - 1);
+    ok = ok && host.mPublished.size() == std::size_t{2} * (kLive - 1);
     many.clear();
     ok = ok && host.mReports.size() == 3 && host.mReports[1].mCondition == "info != nil" &&
          host.mReports[2].mCondition == "ioActorInfo->mActorDataPtr != nil" &&
@@ -222,8 +223,8 @@ Outcome TestLifecycle(const ValidateOptions &options) {
                     std::to_string(kLive) + " allocations: " + std::to_string(handled) +
                     " handled with the expected reports, 0 crashes";
   outcome.Expect(afterCycles == 0 && afterMany == 0, "blocks are left after disposal");
-  outcome.Expect(handled == kLive, std::to_string(kLive - handled) +
-                                       " injected failures did not end as expected");
+  outcome.Expect(handled == kLive,
+                 std::to_string(kLive - handled) + " injected failures did not end as expected");
   outcome.Expect(host.mFaults.empty(), host.mFaults.empty() ? "" : host.mFaults.front());
   return outcome;
 }
@@ -255,10 +256,9 @@ Outcome TestBuffers(const ValidateOptions &options) {
       if (maxCount >= 1 && buffer.find('\0') == std::string::npos) {
         ++unterminated;
       }
-      const std::string expected =
-          maxCount > length ? text + std::string(maxCount - length, '\0')
-          : maxCount >= 1   ? text.substr(0, maxCount - 1) + '\0'
-                            : std::string();
+      const std::string expected = maxCount > length ? text + std::string(maxCount - length, '\0')
+                                   : maxCount >= 1   ? text.substr(0, maxCount - 1) + '\0'
+                                                     : std::string();
       if (buffer != expected) {
         ++wrong;
         outcome.Fail("help text " + std::to_string(helpIndex) + " with maximum count " +
@@ -285,8 +285,8 @@ Outcome TestBuffers(const ValidateOptions &options) {
     }
   }
   outcome.mFigure = std::to_string(copies) + " copies, overruns " + std::to_string(overruns) +
-                    ", unterminated copies " + std::to_string(unterminated) +
-                    ", wrong contents " + std::to_string(wrong);
+                    ", unterminated copies " + std::to_string(unterminated) + ", wrong contents " +
+                    std::to_string(wrong);
   outcome.Expect(overruns == 0, "a copy wrote past its buffer");
   outcome.Expect(unterminated == 0, "a copy arrived without its NUL");
   outcome.Expect(wrong == 0, "a copy arrived with the wrong contents");
@@ -346,8 +346,7 @@ Outcome TestHostAnswers(const ValidateOptions &options) {
   actor->ApplyInt(1, 1);
   find(std::to_string(kBins), kBins, kBins, "100,000 bins, the last matches");
   find("none", 0, kBins + 1, "100,000 bins, none matches");
-  outcome.Expect(host.mFaults.empty() && host.mReports.empty(),
-                 "faults or reports on the way");
+  outcome.Expect(host.mFaults.empty() && host.mReports.empty(), "faults or reports on the way");
   outcome.mFigure =
       "answers 0, 2, 255 end the walk after 1 query; 1, 1, 1, 0 after 4; names of 0 and 999 "
       "bytes found; an empty media type: 1 query; 100000 bins: the last found after 100000 "
@@ -388,19 +387,27 @@ Outcome TestFuzz(const ValidateOptions &options) {
       for (const int32_t bin : ModelRun(shortest)) {
         wanted += " " + std::to_string(bin);
       }
-      outcome.Fail("seed " + std::to_string(options.mSeed) + " round " + std::to_string(round) +
-                   " (replay: --seed " + std::to_string(options.mSeed) + " --rounds " +
-                   std::to_string(round + 1) + "); shortest sequence found:\n" +
-                   DescribeSequence(shortest) + "  published per trigger:" + published +
-                   "; expected:" + wanted +
-                   (observed.mProblems.empty() ? "" : "; " + observed.mProblems.front()));
+      std::string why = "seed " + std::to_string(options.mSeed);
+      why += " round " + std::to_string(round) + " (replay: --seed " +
+             std::to_string(options.mSeed) + " --rounds " + std::to_string(round + 1) +
+             "); shortest sequence found:\n";
+      why += DescribeSequence(shortest);
+      why += "  published per trigger:";
+      why += published;
+      why += "; expected:";
+      why += wanted;
+      if (!observed.mProblems.empty()) {
+        why += "; " + observed.mProblems.front();
+      }
+      outcome.Fail(why);
     }
   }
-  outcome.mFigure = "sequences " + std::to_string(options.mRounds) + " (" +
-                    std::to_string(steps) + " inputs, " + std::to_string(triggers) +
-                    " triggers), mismatches " + std::to_string(mismatches) +
-                    ", crashes 0, seed " + std::to_string(options.mSeed);
-  outcome.Expect(mismatches == 0, std::to_string(mismatches) + " sequences did not match the model");
+  outcome.mFigure = "sequences " + std::to_string(options.mRounds) + " (" + std::to_string(steps) +
+                    " inputs, " + std::to_string(triggers) + " triggers), mismatches " +
+                    std::to_string(mismatches) + ", crashes 0, seed " +
+                    std::to_string(options.mSeed);
+  outcome.Expect(mismatches == 0,
+                 std::to_string(mismatches) + " sequences did not match the model");
   return outcome;
 }
 
@@ -419,7 +426,8 @@ Outcome TestDeterminism(const ValidateOptions &options) {
     const Observed second = RunSequence(*session, sequence);
     const bool equal = first.mPublished == second.mPublished && first.mQueries == second.mQueries;
     same += equal ? 1 : 0;
-    outcome.Expect(equal, "sequence " + std::to_string(i) + " published differently the second time:\n" +
+    outcome.Expect(equal, "sequence " + std::to_string(i) +
+                              " published differently the second time:\n" +
                               DescribeSequence(sequence));
   }
   outcome.mFigure = std::to_string(same) + " of " + std::to_string(kSequences) +
@@ -434,12 +442,9 @@ struct TestEntry {
 };
 
 const TestEntry kTests[] = {
-    {"export surface", TestExports},
-    {"record", TestRecord},
-    {"lifecycle", TestLifecycle},
-    {"buffers", TestBuffers},
-    {"host answers", TestHostAnswers},
-    {"input fuzz", TestFuzz},
+    {"export surface", TestExports},   {"record", TestRecord},
+    {"lifecycle", TestLifecycle},      {"buffers", TestBuffers},
+    {"host answers", TestHostAnswers}, {"input fuzz", TestFuzz},
     {"determinism", TestDeterminism},
 };
 
@@ -504,8 +509,7 @@ int RunValidate(const ValidateOptions &given) {
   }
   if (!options.mJson) {
     std::cout << "validating " << options.mModulePath << " (seed " << options.mSeed << ", "
-              << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "")
-              << ")\n"
+              << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "") << ")\n"
               << std::flush;
   }
   std::vector<Verdict> verdicts;
@@ -515,11 +519,11 @@ int RunValidate(const ValidateOptions &given) {
       const Outcome outcome = test.mRun(options);
       verdict = {test.mName, outcome.mPassed ? "pass" : "fail", outcome.mFigure, outcome.mDetails};
     } else {
-      const ProcessResult run = RunProcess(
-          ProgramPath(),
-          {"validate", "--only", test.mName, "--module", options.mModulePath, "--seed",
-           std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds)},
-          kWatchdogSeconds);
+      const ProcessResult run =
+          RunProcess(ProgramPath(),
+                     {"validate", "--only", test.mName, "--module", options.mModulePath, "--seed",
+                      std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds)},
+                     kWatchdogSeconds);
       verdict = FromOutput(test.mName, run.mOutput);
       if (!run.mStarted) {
         verdict.mWord = "crash";

@@ -39,16 +39,15 @@ void AddSearch(CLI::App &command, standin::SearchOptions &search) {
                      "Delimiter: one character, or its code 32 to 126 (default: ':')");
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int Run(int argc, char **argv) {
 #if defined(_WIN32)
   // Byte for byte: no CR added before each line feed.
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
-  CLI::App app{"The stand-in host: loads the tarvock module as the host does, holds a show's "
-               "bins, and shows what the actor publishes."};
+  CLI::App app{
+      "The stand-in host: loads the tarvock module as the host does, holds a show's "
+      "bins, and shows what the actor publishes."};
   app.set_version_flag("--version", "standin " TARVOCK_VERSION);
   app.require_subcommand(1);
 
@@ -111,6 +110,19 @@ int main(int argc, char **argv) {
   }
   if (describe->parsed()) {
     return standin::RunDescribe(common);
+  }
+  return standin::kExitError;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception &e) {
+    std::cerr << "standin: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "standin: unexpected failure\n";
   }
   return standin::kExitError;
 }

@@ -18,6 +18,11 @@ namespace {
 
 constexpr uint32_t kRef = 0x1234;
 
+bool SameSettings(const ActorData &a, const ActorData &b) {
+  return a.mOwner == b.mOwner && a.mMediaType == b.mMediaType && a.mSearchText == b.mSearchText &&
+         a.mDelimited == b.mDelimited && a.mDelimiter == b.mDelimiter;
+}
+
 ActorInfo LinkedRecord() {
   ActorInfo record{};
   GetActorInfo(nullptr, &record);
@@ -65,8 +70,8 @@ TEST_F(ActorTest, MediaTypeInputMapsOntoHostCodes) {
     uint16_t expected;
   };
   // 5 (3D) is host code 6; out-of-range payloads keep the code before them.
-  const Case cases[] = {{2, 2}, {3, 3}, {4, 4}, {5, 6}, {1, 1}, {0, 1}, {6, 1}, {-1, 1},
-                        {4, 4}, {0, 4}, {2147483647, 4}, {-2147483647 - 1, 4}};
+  const Case cases[] = {{2, 2}, {3, 3},  {4, 4}, {5, 6}, {1, 1},          {0, 1},
+                        {6, 1}, {-1, 1}, {4, 4}, {0, 4}, {2147483647, 4}, {-2147483647 - 1, 4}};
   for (const Case &c : cases) {
     actor.ApplyInt(kInMediaType, c.payload);
     EXPECT_EQ(Data().mMediaType, c.expected) << "payload " << c.payload;
@@ -86,7 +91,7 @@ TEST_F(ActorTest, SwitchDelimiterAndUnknownIndicesAreStoredAsDelivered) {
     actor.ApplyInt(index, 3);
     actor.ApplyName("x", index);
   }
-  EXPECT_EQ(std::memcmp(&before, &Data(), sizeof before), 0);
+  EXPECT_TRUE(SameSettings(before, Data()));
   EXPECT_TRUE(host.CallsOf(Service::QueryMediaBin).empty());
 }
 
@@ -114,8 +119,11 @@ TEST(RemoveAllChars, RemovesEveryOccurrenceAndKeepsOrder) {
   const struct {
     char c;
     std::string in, out;
-  } cases[] = {{'a', "banana", "bnn"}, {'x', "banana", "banana"}, {'a', "aaa", ""},
-               {'\xff', "\xff-\xfe\xff", "-\xfe"}, {'a', "", ""}};
+  } cases[] = {{'a', "banana", "bnn"},
+               {'x', "banana", "banana"},
+               {'a', "aaa", ""},
+               {'\xff', "\xff-\xfe\xff", "-\xfe"},
+               {'a', "", ""}};
   for (const auto &c : cases) {
     std::string text = c.in;
     RemoveAllChars(c.c, text.data());
@@ -189,8 +197,11 @@ TEST(CopyHeadBefore, CopiesUpToTheFirstOccurrence) {
     const char *text;
     char c;
     const char *head;
-  } cases[] = {{"10:a:b", ':', "10"}, {"none", ':', "none"}, {":x", ':', ""},
-               {"", ':', ""}, {"a:b", '\0', "a:b"}};
+  } cases[] = {{"10:a:b", ':', "10"},
+               {"none", ':', "none"},
+               {":x", ':', ""},
+               {"", ':', ""},
+               {"a:b", '\0', "a:b"}};
   for (const auto &c : cases) {
     char *head = CopyHeadBefore(c.text, c.c);
     ASSERT_NE(head, nullptr);
@@ -318,7 +329,7 @@ TEST_F(ActorTest, NoticeDoesNothing) {
   host.ClearRecords();
   actor.Notice();
   EXPECT_TRUE(host.mCalls.empty());
-  EXPECT_EQ(std::memcmp(&before, &Data(), sizeof before), 0);
+  EXPECT_TRUE(SameSettings(before, Data()));
 }
 
 TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverything) {

@@ -60,8 +60,8 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
         actor->ApplyInt(4, static_cast<unsigned char>(delimiter));
         const standin::Lookup lookup =
             session->Find(*actor, standin::OwnText(names[i], delimited, delimiter));
-        SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) +
-                     " bin " + std::to_string(bin) + " " + standin::ShowName(names[i]));
+        SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) + " bin " +
+                     std::to_string(bin) + " " + standin::ShowName(names[i]));
         if (notReached.count(bin) == 0) {
           ++reachable;
           EXPECT_TRUE(lookup.mMatched);

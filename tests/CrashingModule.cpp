@@ -8,7 +8,9 @@
 
 namespace {
 
-void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept { std::abort(); }
+void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept {
+  std::abort();
+}
 
 }  // namespace
 

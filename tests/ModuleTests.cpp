@@ -63,12 +63,14 @@ TEST_F(ModuleTest, RecordIsTheSameForAnyFirstArgumentAndOnASecondCall) {
   const std::vector<uint8_t> first = module->FillRecord(0x3C, nullptr, intact);
   int something = 0;
   EXPECT_EQ(module->FillRecord(0x3C, &something, intact), first);
-  EXPECT_EQ(module->FillRecord(0x3C, reinterpret_cast<void *>(~uintptr_t{0}), intact), first);
+  EXPECT_EQ(module->FillRecord(
+                0x3C, reinterpret_cast<void *>(~uintptr_t{0}),  // NOLINT(performance-no-int-to-ptr)
+                intact),
+            first);
   // A second call on the very same record writes the same values again.
-  ActorInfo record;
-  std::memcpy(&record, first.data(), sizeof record);
-  module->Entry()(nullptr, &record);
-  EXPECT_EQ(std::memcmp(&record, first.data(), sizeof record), 0);
+  std::vector<uint8_t> record = first;
+  module->Entry()(nullptr, reinterpret_cast<ActorInfo *>(record.data()));
+  EXPECT_EQ(record, first);
 }
 
 TEST_F(ModuleTest, ReportsNameTheActorWithTheRecordsNameAddress) {
@@ -115,8 +117,7 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
 
 TEST(ModuleLoad, ClearErrorsForWhatIsNotALoadableActor) {
   std::string error;
-  EXPECT_EQ(standin::Module::Load(standin::ProgramFolder() + "no-such-module.bin", error),
-            nullptr);
+  EXPECT_EQ(standin::Module::Load(standin::ProgramFolder() + "no-such-module.bin", error), nullptr);
   EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
 
   const std::string text = standin::ProgramFolder() + "not-a-module.txt";

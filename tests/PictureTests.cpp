@@ -61,8 +61,8 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   EXPECT_TRUE(host.mCalls.empty());
 
   // Only selector 1 draws.
-  for (int16_t selector : {0, 2, -1, 32767}) {
-    first->DrawArea(selector, 42, 7);
+  for (const int selector : {0, 2, -1, 32767}) {
+    first->DrawArea(static_cast<int16_t>(selector), 42, 7);
   }
   EXPECT_TRUE(host.mCalls.empty());
   second->DrawArea(1, -123456, 255);

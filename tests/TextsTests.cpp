@@ -22,8 +22,11 @@ This actor is compatible with the Velloquin actor.)",
     R"(The text to look for in bin names. A match is defined as the search text matching the first characters of a bin name. If this is true, subsequent characters are ignored.
 
 Strange behaviours will occur if this property is empty or contains the delimiter character in it.)",
+    // The blank before this text's line feed is easy to lose in a raw string.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "If ON, a match requires the NAME to be found at the beginning of a bin name, followed by the "
-    "delimiter character. Subsequent characters are ignored. " R"(
+    "delimiter character. Subsequent characters are ignored. "
+    R"(
 This is useful when receiving MIDI Show Control, so that, for example, Cue 10 does not erroneously match a bin labeled 100.)",
     R"(The delimiter character to be used in bin names.
 
@@ -192,14 +195,27 @@ TEST_F(ModuleTest, MediaLabelsAndEveryRefusal) {
     const char *label;  // null: answers 0 and leaves the buffer untouched
   };
   const Case cases[] = {
-      {1, 1, 1, 2, "video"},   {1, 1, 2, 2, "audio"},  {1, 1, 3, 2, "midi"},
-      {1, 1, 4, 2, "picture"}, {1, 1, 5, 2, "3D"},     {1, 1, 4, 0, "picture"},
-      {1, 1, 4, 3, "picture"}, {1, 1, 4, 65535, "picture"},
-      {1, 1, 0, 2, nullptr},   {1, 1, 6, 2, nullptr},  {1, 1, -1, 2, nullptr},
-      {1, 1, -2147483647 - 1, 2, nullptr},             {1, 1, 2147483647, 2, nullptr},
-      {1, 2, 1, 2, nullptr},   {1, 3, 2, 2, nullptr},  {1, 4, 3, 2, nullptr},
-      {1, 5, 4, 2, nullptr},   {1, 0, 1, 2, nullptr},  {0, 1, 1, 2, nullptr},
-      {2, 1, 1, 2, nullptr},   {255, 1, 5, 2, nullptr},
+      {1, 1, 1, 2, "video"},
+      {1, 1, 2, 2, "audio"},
+      {1, 1, 3, 2, "midi"},
+      {1, 1, 4, 2, "picture"},
+      {1, 1, 5, 2, "3D"},
+      {1, 1, 4, 0, "picture"},
+      {1, 1, 4, 3, "picture"},
+      {1, 1, 4, 65535, "picture"},
+      {1, 1, 0, 2, nullptr},
+      {1, 1, 6, 2, nullptr},
+      {1, 1, -1, 2, nullptr},
+      {1, 1, -2147483647 - 1, 2, nullptr},
+      {1, 1, 2147483647, 2, nullptr},
+      {1, 2, 1, 2, nullptr},
+      {1, 3, 2, 2, nullptr},
+      {1, 4, 3, 2, nullptr},
+      {1, 5, 4, 2, nullptr},
+      {1, 0, 1, 2, nullptr},
+      {0, 1, 1, 2, nullptr},
+      {2, 1, 1, 2, nullptr},
+      {255, 1, 5, 2, nullptr},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " index " + std::to_string(c.index) +
