@@ -9,13 +9,7 @@ namespace {
 // A created instance with the settings of one mode and media type.
 std::unique_ptr<Instance> ActorFor(Session &session, int media, bool delimited, char delimiter) {
   auto actor = session.NewActor();
-  const auto index = [&session](const char *name) {
-    const PropertyDef *property = FindProperty(session.Properties(), true, name);
-    return property != nullptr ? property->mIndex : uint16_t{0};
-  };
-  actor->ApplyInt(index("media_type"), media);
-  actor->ApplyInt(index("delimited"), delimited ? 1 : 0, kValueTypeBool);
-  actor->ApplyInt(index("delimiter"), static_cast<unsigned char>(delimiter));
+  session.Configure(*actor, media, delimited ? 1 : 0, static_cast<unsigned char>(delimiter));
   return actor;
 }
 

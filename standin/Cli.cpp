@@ -101,22 +101,6 @@ bool ResolveSearch(const Session &session, const SearchOptions &options, Resolve
   return true;
 }
 
-void ApplySearch(const Session &session, Instance &actor, const ResolvedSearch &search) {
-  auto indexOf = [&session](const char *name) {
-    const PropertyDef *property = FindProperty(session.Properties(), true, name);
-    return property != nullptr ? property->mIndex : uint16_t{0};
-  };
-  if (search.mMedia != 0) {
-    actor.ApplyInt(indexOf("media_type"), search.mMedia);
-  }
-  if (search.mDelimited >= 0) {
-    actor.ApplyInt(indexOf("delimited"), search.mDelimited, kValueTypeBool);
-  }
-  if (search.mDelimiter >= 0) {
-    actor.ApplyInt(indexOf("delimiter"), static_cast<int32_t>(search.mDelimiter));
-  }
-}
-
 std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string &path) {
   std::string error;
   auto bins = LoadBinsFile(path, session.Words(), error);
@@ -126,23 +110,31 @@ std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string
   return bins;
 }
 
+std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,
+                             const std::string &binsPath) {
+  Show show;
+  show.mSession = OpenSession(common);
+  if (!show.mSession || !ResolveSearch(*show.mSession, options, show.mSearch)) {
+    return std::nullopt;
+  }
+  auto bins = LoadBinsOrComplain(*show.mSession, binsPath);
+  if (!bins) {
+    return std::nullopt;
+  }
+  show.mBins = std::move(*bins);
+  show.mSession->LoadBins(show.mBins);
+  return show;
+}
+
 int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
             const std::vector<std::string> &names) {
-  auto session = OpenSession(common);
-  if (!session) {
+  auto show = OpenShow(common, options, binsPath);
+  if (!show) {
     return kExitError;
   }
-  ResolvedSearch search;
-  if (!ResolveSearch(*session, options, search)) {
-    return kExitError;
-  }
-  const auto bins = LoadBinsOrComplain(*session, binsPath);
-  if (!bins) {
-    return kExitError;
-  }
-  session->LoadBins(*bins);
+  auto &[session, search, bins] = *show;
   auto actor = session->NewActor();
-  ApplySearch(*session, *actor, search);
+  session->Configure(*actor, search.mMedia, search.mDelimited, search.mDelimiter);
 
   // What the actor now holds, for the report: the defaults and the settings.
   const int media = search.mMedia != 0 ? search.mMedia : 1;
@@ -261,18 +253,11 @@ std::string Plural(std::size_t count, const char *one, const char *many) {
 
 int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
              const std::string &cuesPath) {
-  auto session = OpenSession(common);
-  if (!session) {
+  auto show = OpenShow(common, options, binsPath);
+  if (!show) {
     return kExitError;
   }
-  ResolvedSearch search;
-  if (!ResolveSearch(*session, options, search)) {
-    return kExitError;
-  }
-  const auto bins = LoadBinsOrComplain(*session, binsPath);
-  if (!bins) {
-    return kExitError;
-  }
+  auto &[session, search, bins] = *show;
   std::vector<std::string> cues;
   if (!cuesPath.empty()) {
     std::string error;
@@ -283,7 +268,6 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
     }
     cues = std::move(*loaded);
   }
-  session->LoadBins(*bins);
 
   CheckSettings settings;
   settings.mDelimited = search.mDelimited != 0;
@@ -291,7 +275,7 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   if (search.mMedia != 0) {
     settings.mMedia.push_back(search.mMedia);
   } else {
-    for (const auto &[media, names] : bins->mByMedia) {
+    for (const auto &[media, names] : bins.mByMedia) {
       settings.mMedia.push_back(media);
     }
   }

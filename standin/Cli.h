@@ -41,10 +41,19 @@ struct ResolvedSearch {
   long mDelimiter = -1;  // -1: keep the default
 };
 bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out);
-void ApplySearch(const Session &session, Instance &actor, const ResolvedSearch &search);
 
 // Loads the bins file; null after printing the error.
 std::optional<Bins> LoadBinsOrComplain(const Session &session, const std::string &path);
+
+// The session, the resolved settings and the bins, loaded into the host;
+// null after printing what went wrong.
+struct Show {
+  std::unique_ptr<Session> mSession;
+  ResolvedSearch mSearch;
+  Bins mBins;
+};
+std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,
+                             const std::string &binsPath);
 
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
             const std::vector<std::string> &names);

@@ -78,13 +78,28 @@ std::unique_ptr<Instance> Session::NewActor() {
   return actor;
 }
 
+uint16_t Session::InputIndex(const char *name, uint16_t fallback) const {
+  const PropertyDef *property = FindProperty(mProperties, true, name);
+  return property != nullptr ? property->mIndex : fallback;
+}
+
+void Session::Configure(Instance &actor, int media, int delimited, long delimiter) const {
+  if (media > 0) {
+    actor.ApplyInt(InputIndex("media_type", 1), media);
+  }
+  if (delimited >= 0) {
+    actor.ApplyInt(InputIndex("delimited", 3), delimited, kValueTypeBool);
+  }
+  if (delimiter >= 0) {
+    actor.ApplyInt(InputIndex("delimiter", 4), static_cast<int32_t>(delimiter));
+  }
+}
+
 Lookup Session::Find(Instance &actor, const std::string &name) {
-  const PropertyDef *nameInput = FindProperty(mProperties, true, "name");
-  const PropertyDef *trigger = FindProperty(mProperties, true, "trigger");
   const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
-  actor.ApplyName(name, nameInput != nullptr ? nameInput->mIndex : 2);
+  actor.ApplyName(name, InputIndex("name", 2));
   const std::size_t before = mHost.mPublished.size();
-  actor.ApplyInt(trigger != nullptr ? trigger->mIndex : 5, 1, kValueTypeBool);
+  actor.ApplyInt(InputIndex("trigger", 5), 1, kValueTypeBool);
   const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : 1;
   Lookup lookup;
   for (std::size_t i = before; i < mHost.mPublished.size(); ++i) {

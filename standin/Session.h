@@ -43,11 +43,16 @@ class Session {
   // the property text, as the host delivers them (triggers excepted).
   std::unique_ptr<Instance> NewActor();
 
+  // Delivers search settings to their inputs, found by name in the property
+  // text; a negative value leaves that input as it is.
+  void Configure(Instance &actor, int media, int delimited, long delimiter) const;
+
   // Delivers the name and a trigger; reads what the actor published.
   Lookup Find(Instance &actor, const std::string &name);
 
  private:
   Session() = default;
+  uint16_t InputIndex(const char *name, uint16_t fallback) const;
   Host mHost;
   std::unique_ptr<Module> mModule;
   std::string mModulePath;

@@ -55,9 +55,7 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
       for (std::size_t i = 0; i < names.size(); ++i) {
         const auto bin = static_cast<int32_t>(i + 1);
         auto actor = session->NewActor();
-        actor->ApplyInt(1, media);
-        actor->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
-        actor->ApplyInt(4, static_cast<unsigned char>(delimiter));
+        session->Configure(*actor, media, delimited ? 1 : 0, static_cast<unsigned char>(delimiter));
         const standin::Lookup lookup =
             session->Find(*actor, standin::OwnText(names[i], delimited, delimiter));
         SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) + " bin " +
