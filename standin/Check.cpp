@@ -1,5 +1,8 @@
 #include "Check.h"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <unordered_map>
 
 namespace standin {
@@ -69,7 +72,10 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
     auto actor = ActorFor(session, media, settings.mDelimited, settings.mDelimiter);
     // Bins that share a text share its answer: one walk per distinct text.
     std::unordered_map<std::string, int32_t> winners;
-    for (std::size_t i = 0; i < bins.size(); ++i) {
+    const std::size_t last = std::min<std::size_t>(
+        bins.size(), static_cast<std::size_t>(std::max(settings.mLastBin, 0)));
+    for (std::size_t i = static_cast<std::size_t>(std::max(settings.mFirstBin, 1)) - 1; i < last;
+         ++i) {
       const auto bin = static_cast<int32_t>(i + 1);
       const std::string &name = bins[i];
       const std::string text = OwnText(name, settings.mDelimited, settings.mDelimiter);
@@ -109,6 +115,59 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
     prefix->Dispose();
   }
   return report;
+}
+
+std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts) {
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  int32_t first = 1;
+  for (int part = 1; part <= parts && first <= count; ++part) {
+    // The work up to bin k grows as k squared: equal shares end at count * sqrt(part / parts).
+    auto last = static_cast<int32_t>(std::lround(count * std::sqrt(double(part) / parts)));
+    last = part == parts ? count : std::clamp(last, first, count);
+    ranges.emplace_back(first, last);
+    first = last + 1;
+  }
+  return ranges;
+}
+
+std::string WorkerLines(const CheckReport &report) {
+  std::ostringstream lines;
+  lines << "checked " << report.mBinsChecked << "\n";
+  for (const Finding &f : report.mFindings) {
+    lines << "finding " << static_cast<int>(f.mKind) << " " << f.mMedia << " " << f.mBin << " "
+          << f.mWinner << "\n";
+  }
+  return lines.str();
+}
+
+bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bins,
+                    const CheckSettings &settings, CheckReport &report) {
+  std::istringstream in(lines);
+  std::string word;
+  bool counted = false;
+  while (in >> word) {
+    if (word == "checked") {
+      std::size_t checked = 0;
+      if (!(in >> checked)) {
+        return false;
+      }
+      report.mBinsChecked += checked;
+      counted = true;
+      continue;
+    }
+    int kind = 0;
+    Finding finding{};
+    if (word != "finding" || !(in >> kind >> finding.mMedia >> finding.mBin >> finding.mWinner) ||
+        kind < 0 || kind > static_cast<int>(FindingKind::kEmptyHead) || finding.mBin < 1 ||
+        static_cast<std::size_t>(finding.mBin) > bins.size()) {
+      return false;
+    }
+    finding.mKind = static_cast<FindingKind>(kind);
+    finding.mText = OwnText(bins[static_cast<std::size_t>(finding.mBin) - 1], settings.mDelimited,
+                            settings.mDelimiter);
+    report.mFindings.push_back(finding);
+  }
+  return counted;
 }
 
 }  // namespace standin

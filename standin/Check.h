@@ -16,6 +16,10 @@ struct CheckSettings {
   std::vector<int> mMedia;  // media type values to check, in order
   bool mDelimited = true;
   char mDelimiter = ':';
+  // The bins to check, by number, within each media type; cues are answered
+  // whatever the range.
+  int32_t mFirstBin = 1;
+  int32_t mLastBin = INT32_MAX;
 };
 
 enum class FindingKind {
@@ -58,5 +62,16 @@ std::string OwnText(const std::string &name, bool delimited, char delimiter);
 // Checks the bins the session's host holds. cues may be empty.
 CheckReport CheckShow(Session &session, const CheckSettings &settings,
                       const std::vector<std::string> &cues);
+
+// Splits bins 1 to count into at most parts ranges of about equal work (the
+// check of bin k walks k bins), in order.
+std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts);
+
+// The findings of a range as a worker prints them, one line each, and back.
+std::string WorkerLines(const CheckReport &report);
+// Adds a worker's findings to report; the texts come from the bins. False
+// when the lines are not a worker's.
+bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bins,
+                    const CheckSettings &settings, CheckReport &report);
 
 }  // namespace standin

@@ -1,11 +1,15 @@
 #include "Cli.h"
 
 #include "Check.h"
+#include "Process.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace standin {
 
@@ -132,7 +136,8 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
   if (!show) {
     return kExitError;
   }
-  auto &[session, search, bins] = *show;
+  std::unique_ptr<Session> &session = show->mSession;
+  const ResolvedSearch &search = show->mSearch;
   auto actor = session->NewActor();
   session->Configure(*actor, search.mMedia, search.mDelimited, search.mDelimiter);
 
@@ -238,6 +243,10 @@ int RunDescribe(const CommonOptions &common) {
 
 namespace {
 
+// Below this many bin queries one process is quicker than starting workers.
+constexpr std::size_t kWorkForWorkers = 2000000;
+constexpr int kMostWorkers = 16;
+
 std::string BinText(const std::vector<std::string> &bins, int32_t bin) {
   if (bin < 1 || static_cast<std::size_t>(bin) > bins.size()) {
     return "bin " + std::to_string(bin);
@@ -251,13 +260,84 @@ std::string Plural(std::size_t count, const char *one, const char *many) {
 
 }  // namespace
 
+// Checks the bins in worker processes, one range of one media type each, at
+// most jobs at a time; each worker loads the module and the bins itself, so
+// every process calls the actor from one thread. Answers cues here.
+std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings &settings,
+                                          const std::vector<std::string> &cues,
+                                          const std::string &binsPath, int jobs) {
+  struct Task {
+    int mMedia;
+    std::pair<int32_t, int32_t> mRange;
+    ProcessResult mRun;
+  };
+  std::vector<Task> tasks;
+  for (const int media : settings.mMedia) {
+    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    for (const auto &range : SplitByWork(count, jobs)) {
+      tasks.push_back({media, range, {}});
+    }
+  }
+  const std::string program = ProgramPath();
+  std::atomic<std::size_t> next{0};
+  auto work = [&]() {
+    for (std::size_t i = next++; i < tasks.size(); i = next++) {
+      Task &task = tasks[i];
+      task.mRun =
+          RunProcess(program,
+                     {"check", "--bins", binsPath, "--module", session.ModulePath(),
+                      settings.mDelimited ? "--delimited" : "--prefix", "--delimiter",
+                      std::to_string(static_cast<unsigned char>(settings.mDelimiter)), "--media",
+                      std::to_string(task.mMedia), "--worker-range",
+                      std::to_string(task.mRange.first) + "-" + std::to_string(task.mRange.second)},
+                     3600);
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(jobs));
+  for (int i = 0; i < jobs; ++i) {
+    threads.emplace_back(work);
+  }
+  for (std::thread &thread : threads) {
+    thread.join();
+  }
+  CheckSettings cuesOnly = settings;
+  cuesOnly.mFirstBin = 1;
+  cuesOnly.mLastBin = 0;
+  CheckReport report = CheckShow(session, cuesOnly, cues);
+  for (const Task &task : tasks) {
+    const bool ok =
+        task.mRun.mExited && task.mRun.mExitCode == 0 &&
+        AddWorkerLines(task.mRun.mOutput, session.GetHost().Bins(HostMediaCode(task.mMedia)),
+                       settings, report);
+    if (!ok) {
+      std::cerr << "standin: the check of bins " << task.mRange.first << " to "
+                << task.mRange.second << " failed (" << task.mRun.mHowEnded << ")\n";
+      return std::nullopt;
+    }
+  }
+  // Findings by media type in the order checked, then by bin, as one process lists them.
+  std::stable_sort(report.mFindings.begin(), report.mFindings.end(),
+                   [&settings](const Finding &a, const Finding &b) {
+                     const auto order = [&settings](int media) {
+                       return std::find(settings.mMedia.begin(), settings.mMedia.end(), media) -
+                              settings.mMedia.begin();
+                     };
+                     return order(a.mMedia) != order(b.mMedia) ? order(a.mMedia) < order(b.mMedia)
+                                                               : a.mBin < b.mBin;
+                   });
+  return report;
+}
+
 int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-             const std::string &cuesPath) {
+             const std::string &cuesPath, const CheckJobs &checkJobs) {
   auto show = OpenShow(common, options, binsPath);
   if (!show) {
     return kExitError;
   }
-  auto &[session, search, bins] = *show;
+  std::unique_ptr<Session> &session = show->mSession;
+  const ResolvedSearch &search = show->mSearch;
+  const Bins &bins = show->mBins;
   std::vector<std::string> cues;
   if (!cuesPath.empty()) {
     std::string error;
@@ -279,7 +359,41 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
       settings.mMedia.push_back(media);
     }
   }
-  const CheckReport report = CheckShow(*session, settings, cues);
+  if (!checkJobs.mWorkerRange.empty()) {
+    // A worker: one range of the one media type given, in a form to merge.
+    if (std::sscanf(checkJobs.mWorkerRange.c_str(), "%d-%d", &settings.mFirstBin,
+                    &settings.mLastBin) != 2 ||
+        settings.mMedia.size() != 1) {
+      std::cerr << "standin: a worker takes --media and --worker-range FIRST-LAST\n";
+      return kExitError;
+    }
+    std::cout << WorkerLines(CheckShow(*session, settings, {}));
+    return kExitAllMatched;
+  }
+  // One process for a small show, or when every call is to be traced.
+  std::size_t work = 0;
+  for (const int media : settings.mMedia) {
+    const std::size_t count = session->GetHost().Bins(HostMediaCode(media)).size();
+    work += count * (count + 1) / 2;
+  }
+  int jobs = checkJobs.mJobs;
+  if (jobs == 0) {
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    jobs = work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
+  }
+  if (common.mTrace) {
+    jobs = 1;
+  }
+  std::optional<CheckReport> checked;
+  if (jobs > 1) {
+    checked = CheckInWorkers(*session, settings, cues, binsPath, jobs);
+  } else {
+    checked = CheckShow(*session, settings, cues);
+  }
+  if (!checked) {
+    return kExitError;
+  }
+  const CheckReport &report = *checked;
 
   const Host &host = session->GetHost();
   auto word = [&session](int media) {

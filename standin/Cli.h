@@ -58,7 +58,14 @@ std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &o
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
             const std::vector<std::string> &names);
 int RunDescribe(const CommonOptions &common);
+// How standin check spreads its work: jobs worker processes (0: one per
+// core for a large show), each checking one range of one media type. A
+// worker is the same program given a range ("FIRST-LAST") and one media type.
+struct CheckJobs {
+  int mJobs = 0;
+  std::string mWorkerRange;
+};
 int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-             const std::string &cuesPath);
+             const std::string &cuesPath, const CheckJobs &jobs);
 
 }  // namespace standin

@@ -73,6 +73,12 @@ int Run(int argc, char **argv) {
   AddCommon(*check, common, true);
   check->add_option("--bins", binsPath, "The bins file")->required();
   AddSearch(*check, search);
+  standin::CheckJobs checkJobs;
+  check
+      ->add_option("--jobs", checkJobs.mJobs,
+                   "Worker processes for a large show (default: one per core, up to 16)")
+      ->check(CLI::Range(1, 256));
+  check->add_option("--worker-range", checkJobs.mWorkerRange, "")->group("");
   check->add_option("--cues", cuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
@@ -106,7 +112,7 @@ int Run(int argc, char **argv) {
     return standin::RunValidate(validate);
   }
   if (check->parsed()) {
-    return standin::RunCheck(common, search, binsPath, cuesPath);
+    return standin::RunCheck(common, search, binsPath, cuesPath, checkJobs);
   }
   if (describe->parsed()) {
     return standin::RunDescribe(common);

@@ -84,4 +84,25 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
   EXPECT_TRUE(session->GetHost().mFaults.empty());
 }
 
+TEST(CheckSplit, RangesCoverEveryBinOnceInOrderWithTheLaterOnesShorter) {
+  for (const int32_t count : {0, 1, 2, 7, 100, 10000}) {
+    for (const int parts : {1, 2, 3, 16}) {
+      const auto ranges = standin::SplitByWork(count, parts);
+      int32_t next = 1;
+      for (const auto &[first, last] : ranges) {
+        EXPECT_EQ(first, next);
+        EXPECT_GE(last, first);
+        next = last + 1;
+      }
+      EXPECT_EQ(next, count + 1) << count << " bins in " << parts;
+      EXPECT_LE(ranges.size(), static_cast<std::size_t>(parts));
+    }
+  }
+  // Equal work: the check of bin k walks k bins, so the first range is the longest.
+  const auto ranges = standin::SplitByWork(10000, 4);
+  ASSERT_EQ(ranges.size(), 4U);
+  EXPECT_EQ(ranges[0], std::make_pair(1, 5000));
+  EXPECT_GT(ranges[0].second - ranges[0].first, ranges[3].second - ranges[3].first);
+}
+
 }  // namespace
