@@ -245,10 +245,6 @@ std::optional<std::vector<std::string>> LoadNameList(const std::string &path, st
   return names;
 }
 
-std::string QuoteName(const std::string &name) {
-  return NeedsQuotes(name) ? Escaped(name) : name;
-}
-
 std::string ShowName(const std::string &name) {
   return Escaped(name);
 }

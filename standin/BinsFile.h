@@ -47,8 +47,6 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
 // One name a line, quoted as in a bins file (cue files share it).
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error);
 
-// A name as a bins file would hold it: as it is, or quoted with escapes.
-std::string QuoteName(const std::string &name);
 // A name for display: always in double quotes, with the same escapes.
 std::string ShowName(const std::string &name);
 
