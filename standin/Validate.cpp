@@ -36,15 +36,6 @@ struct Outcome {
   }
 };
 
-std::unique_ptr<Session> OpenFor(const ValidateOptions &options, Outcome &outcome) {
-  std::string error;
-  auto session = Session::Open(options.mModulePath, error);
-  if (!session) {
-    outcome.Fail(error);
-  }
-  return session;
-}
-
 std::string Join(const std::vector<std::string> &parts, const char *between) {
   std::string joined;
   for (const std::string &part : parts) {
@@ -159,15 +150,10 @@ Outcome TestRecord(const ValidateOptions &options) {
 
 // ---- lifecycle -----------------------------------------------------------
 
-Outcome TestLifecycle(const ValidateOptions &options) {
-  Outcome outcome;
-  auto session = OpenFor(options, outcome);
-  if (!session) {
-    return outcome;
-  }
-  Host &host = session->GetHost();
+void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
+  Host &host = session.GetHost();
   host.mLogging = false;
-  const ActorInfo &record = session->GetModule().Record();
+  const ActorInfo &record = session.GetModule().Record();
   constexpr int kCycles = 10000;
   constexpr int kLive = 64;
   for (int i = 0; i < kCycles; ++i) {
@@ -226,19 +212,13 @@ Outcome TestLifecycle(const ValidateOptions &options) {
   outcome.Expect(handled == kLive,
                  std::to_string(kLive - handled) + " injected failures did not end as expected");
   outcome.Expect(host.mFaults.empty(), host.mFaults.empty() ? "" : host.mFaults.front());
-  return outcome;
 }
 
 // ---- buffers -------------------------------------------------------------
 
-Outcome TestBuffers(const ValidateOptions &options) {
-  Outcome outcome;
-  auto session = OpenFor(options, outcome);
-  if (!session) {
-    return outcome;
-  }
-  Host &host = session->GetHost();
-  auto actor = session->NewActor();
+void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
+  Host &host = session.GetHost();
+  auto actor = session.NewActor();
   int copies = 0;
   int overruns = 0;
   int unterminated = 0;
@@ -290,24 +270,18 @@ Outcome TestBuffers(const ValidateOptions &options) {
   outcome.Expect(overruns == 0, "a copy wrote past its buffer");
   outcome.Expect(unterminated == 0, "a copy arrived without its NUL");
   outcome.Expect(wrong == 0, "a copy arrived with the wrong contents");
-  return outcome;
 }
 
 // ---- the host misbehaving within what the interface allows --------------
 
-Outcome TestHostAnswers(const ValidateOptions &options) {
-  Outcome outcome;
-  auto session = OpenFor(options, outcome);
-  if (!session) {
-    return outcome;
-  }
-  Host &host = session->GetHost();
+void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
+  Host &host = session.GetHost();
   host.mLogging = false;
-  auto actor = session->NewActor();
+  auto actor = session.NewActor();
   auto find = [&](const std::string &text, int32_t expectBin, uint64_t expectQueries,
                   const std::string &what) {
     host.mQueryCount = 0;
-    const Lookup lookup = session->Find(*actor, text);
+    const Lookup lookup = session.Find(*actor, text);
     const int32_t got = lookup.mMatched ? lookup.mBin : 0;
     outcome.Expect(got == expectBin && host.mQueryCount == expectQueries,
                    what + ": bin " + std::to_string(got) + " after " +
@@ -352,17 +326,11 @@ Outcome TestHostAnswers(const ValidateOptions &options) {
       "bytes found; an empty media type: 1 query; 100000 bins: the last found after 100000 "
       "queries, none after 100001" +
       std::string(outcome.mPassed ? "" : " (not all as expected)");
-  return outcome;
 }
 
 // ---- seeded input sequences against a reference model -------------------
 
-Outcome TestFuzz(const ValidateOptions &options) {
-  Outcome outcome;
-  auto session = OpenFor(options, outcome);
-  if (!session) {
-    return outcome;
-  }
+void TestFuzz(const ValidateOptions &options, Session &session, Outcome &outcome) {
   std::size_t steps = 0;
   std::size_t triggers = 0;
   int mismatches = 0;
@@ -372,13 +340,13 @@ Outcome TestFuzz(const ValidateOptions &options) {
     const std::vector<int32_t> expected = ModelRun(sequence);
     steps += sequence.mSteps.size();
     triggers += expected.size();
-    if (!Fails(*session, sequence)) {
+    if (!Fails(session, sequence)) {
       continue;
     }
     ++mismatches;
     if (mismatches == 1) {
-      const Sequence shortest = Shrink(*session, sequence);
-      const Observed observed = RunSequence(*session, shortest);
+      const Sequence shortest = Shrink(session, sequence);
+      const Observed observed = RunSequence(session, shortest);
       std::string published;
       for (const int32_t bin : observed.mPublished) {
         published += " " + std::to_string(bin);
@@ -408,22 +376,16 @@ Outcome TestFuzz(const ValidateOptions &options) {
                     std::to_string(options.mSeed);
   outcome.Expect(mismatches == 0,
                  std::to_string(mismatches) + " sequences did not match the model");
-  return outcome;
 }
 
-Outcome TestDeterminism(const ValidateOptions &options) {
-  Outcome outcome;
-  auto session = OpenFor(options, outcome);
-  if (!session) {
-    return outcome;
-  }
+void TestDeterminism(const ValidateOptions &options, Session &session, Outcome &outcome) {
   int same = 0;
   constexpr int kSequences = 20;
   for (int i = 0; i < kSequences; ++i) {
     std::mt19937_64 random(options.mSeed ^ 0x5EEDu ^ static_cast<uint64_t>(i));
     const Sequence sequence = MakeSequence(random);
-    const Observed first = RunSequence(*session, sequence);
-    const Observed second = RunSequence(*session, sequence);
+    const Observed first = RunSequence(session, sequence);
+    const Observed second = RunSequence(session, sequence);
     const bool equal = first.mPublished == second.mPublished && first.mQueries == second.mQueries;
     same += equal ? 1 : 0;
     outcome.Expect(equal, "sequence " + std::to_string(i) +
@@ -433,20 +395,36 @@ Outcome TestDeterminism(const ValidateOptions &options) {
   outcome.mFigure = std::to_string(same) + " of " + std::to_string(kSequences) +
                     " sequences published the same outputs after the same queries in a fresh "
                     "instance";
-  return outcome;
 }
 
+// A test either loads the module itself, or runs on a session opened for it.
 struct TestEntry {
   const char *mName;
   Outcome (*mRun)(const ValidateOptions &);
+  void (*mRunOnSession)(const ValidateOptions &, Session &, Outcome &);
 };
 
 const TestEntry kTests[] = {
-    {"export surface", TestExports},   {"record", TestRecord},
-    {"lifecycle", TestLifecycle},      {"buffers", TestBuffers},
-    {"host answers", TestHostAnswers}, {"input fuzz", TestFuzz},
-    {"determinism", TestDeterminism},
+    {"export surface", TestExports, nullptr},   {"record", TestRecord, nullptr},
+    {"lifecycle", nullptr, TestLifecycle},      {"buffers", nullptr, TestBuffers},
+    {"host answers", nullptr, TestHostAnswers}, {"input fuzz", nullptr, TestFuzz},
+    {"determinism", nullptr, TestDeterminism},
 };
+
+Outcome RunTest(const TestEntry &test, const ValidateOptions &options) {
+  if (test.mRun != nullptr) {
+    return test.mRun(options);
+  }
+  Outcome outcome;
+  std::string error;
+  auto session = Session::Open(options.mModulePath, error);
+  if (!session) {
+    outcome.Fail(error);
+    return outcome;
+  }
+  test.mRunOnSession(options, *session, outcome);
+  return outcome;
+}
 
 constexpr int kWatchdogSeconds = 600;
 
@@ -461,7 +439,7 @@ struct Verdict {
 int RunOne(const ValidateOptions &options) {
   for (const TestEntry &test : kTests) {
     if (options.mOnly == test.mName) {
-      const Outcome outcome = test.mRun(options);
+      const Outcome outcome = RunTest(test, options);
       std::cout << "figure: " << outcome.mFigure << "\n";
       for (const std::string &detail : outcome.mDetails) {
         std::cout << "detail: " << detail << "\n";
@@ -516,7 +494,7 @@ int RunValidate(const ValidateOptions &given) {
   for (const TestEntry &test : kTests) {
     Verdict verdict;
     if (options.mInProcess) {
-      const Outcome outcome = test.mRun(options);
+      const Outcome outcome = RunTest(test, options);
       verdict = {test.mName, outcome.mPassed ? "pass" : "fail", outcome.mFigure, outcome.mDetails};
     } else {
       const ProcessResult run =
