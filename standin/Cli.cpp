@@ -141,10 +141,13 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
   auto actor = session->NewActor();
   session->Configure(*actor, search.mMedia, search.mDelimited, search.mDelimiter);
 
-  // What the actor now holds, for the report: the defaults and the settings.
-  const int media = search.mMedia != 0 ? search.mMedia : 1;
-  const bool delimited = search.mDelimited != 0;
-  const long delimiter = search.mDelimiter >= 0 ? search.mDelimiter : 58;
+  // What the actor now holds, for the report: the settings given, else the defaults.
+  const auto media =
+      static_cast<int>(search.mMedia != 0 ? search.mMedia : session->InputDefault("media_type", 1));
+  const bool delimited =
+      (search.mDelimited >= 0 ? search.mDelimited : session->InputDefault("delimited", 1)) != 0;
+  const long delimiter =
+      search.mDelimiter >= 0 ? search.mDelimiter : session->InputDefault("delimiter", 58);
   const std::string mediaWord = session->Words().count(media) ? session->Words().at(media) : "?";
   const std::vector<std::string> &mediaBins = session->GetHost().Bins(HostMediaCode(media));
 
@@ -350,8 +353,10 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   }
 
   CheckSettings settings;
-  settings.mDelimited = search.mDelimited != 0;
-  settings.mDelimiter = static_cast<char>(search.mDelimiter >= 0 ? search.mDelimiter : 58);
+  settings.mDelimited =
+      (search.mDelimited >= 0 ? search.mDelimited : session->InputDefault("delimited", 1)) != 0;
+  settings.mDelimiter = static_cast<char>(
+      search.mDelimiter >= 0 ? search.mDelimiter : session->InputDefault("delimiter", 58));
   if (search.mMedia != 0) {
     settings.mMedia.push_back(search.mMedia);
   } else {

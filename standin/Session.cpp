@@ -40,6 +40,12 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   return session;
 }
 
+long Session::InputDefault(const char *name, long fallback) const {
+  const PropertyDef *property = FindProperty(mProperties, true, name);
+  long value = 0;
+  return property != nullptr && ParseLong(property->mDefault, value) ? value : fallback;
+}
+
 bool Session::Range(const std::string &input, long &minimum, long &maximum) const {
   const PropertyDef *property = FindProperty(mProperties, true, input);
   return property != nullptr && ParseLong(property->mMinimum, minimum) &&

@@ -34,6 +34,9 @@ class Session {
   const MediaWords &Words() const { return mWords; }
   const std::string &ModulePath() const { return mModulePath; }
 
+  // An input's default from the property text, or fallback when it has none.
+  long InputDefault(const char *name, long fallback) const;
+
   // The property's value range from the text, when both bounds are numbers.
   bool Range(const std::string &input, long &minimum, long &maximum) const;
 
