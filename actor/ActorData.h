@@ -73,14 +73,15 @@ inline int32_t PayloadInt(const Value *value) noexcept {
 
 // The search.
 int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept;
+// The two matching rules. Prefix: the name's first bytes are the search
+// text. Delimited: the name's part before its first delimiter (all of it when
+// it holds none, or when the delimiter is 0) equals the search text. Both
+// compare bytes exactly, in one pass, without a copy.
+bool StartsWith(const char *binName, const char *searchText) noexcept;
+bool HeadEquals(const char *searchText, const char *binName, char delimiter) noexcept;
+// The rule the delimited flag selects.
 bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimited,
                     char delimiter) noexcept;
-// A new C-heap copy of text up to its first c (all of it when c is absent or
-// 0); the caller frees it. Null when the heap is out of memory.
-char *CopyHeadBefore(const char *text, char c) noexcept;
-// The delimited comparison without a copy, for when the heap has no room for
-// the head: the same answer as comparing with CopyHeadBefore's result.
-bool HeadEqualsInPlace(const char *searchText, const char *binName, char delimiter) noexcept;
 // Removes every c from text in place.
 void RemoveAllChars(char c, char *text) noexcept;
 

@@ -1,45 +1,41 @@
 // The bin search a trigger runs, and the name matching it uses.
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "ActorData.h"
 
-namespace {
+// Both rules are byte loops over the name and the search text, one pass,
+// with no copy: a trigger runs on the host's show thread, where nothing may
+// allocate, and for short names the C library's vector string functions cost
+// more in set-up than the comparison itself.
 
-// Byte loops rather than the C library's string functions: bin names are
-// short, and for short texts the library's vector code costs more in set-up
-// than the comparison itself. The results are those of strchr, strcmp and
-// strncmp.
-
-// The length of text up to its first c, or all of it (c of 0: all of it).
-std::size_t HeadLength(const char *text, char c) {
-  std::size_t length = 0;
-  while (text[length] != '\0' && text[length] != c) {
-    ++length;
-  }
-  return length;
-}
-
-bool StartsWith(const char *name, const char *prefix) {
-  for (; *prefix != '\0'; ++prefix, ++name) {
-    if (*name != *prefix) {
+bool StartsWith(const char *binName, const char *searchText) noexcept {
+  for (; *searchText != '\0'; ++searchText, ++binName) {
+    if (*binName != *searchText) {
       return false;  // also where the name ends first
     }
   }
   return true;
 }
 
-bool SameText(const char *a, const char *b) {
-  for (; *a == *b; ++a, ++b) {
-    if (*a == '\0') {
-      return true;
+bool HeadEquals(const char *searchText, const char *binName, char delimiter) noexcept {
+  // The head ends at the name's first delimiter or at its end (a delimiter
+  // of 0 is the end itself); it matches when the search text ends there too.
+  for (;; ++searchText, ++binName) {
+    const char c = *binName;
+    if (c == '\0' || c == delimiter) {
+      return *searchText == '\0';
+    }
+    if (c != *searchText) {
+      return false;  // also where the search text ends first
     }
   }
-  return false;
 }
 
-}  // namespace
+bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimited,
+                    char delimiter) noexcept {
+  return delimited == 0 ? StartsWith(binName, searchText)
+                        : HeadEquals(searchText, binName, delimiter);
+}
 
 int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
   // One buffer for the whole walk; the host fills it for each bin.
@@ -49,9 +45,6 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
   const QueryMediaBinProc queryMediaBin = params->mServices->QueryMediaBin;
   const char *searchText = HostStringText(info->mSearchText);
   const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
-
-  // The mode is the same for every bin: prefix mode compares in the loop
-  // itself, as BinNameMatches would.
   const uint8_t delimited = info->mDelimited;
   for (int32_t bin = 1;; ++bin) {
     const uint8_t answer = queryMediaBin(ioActorInfo, info->mMediaType, bin, loopCurrentBinName,
@@ -60,8 +53,11 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
     if (answer != 1) {
       return -1;
     }
-    if (delimited == 0 ? StartsWith(loopCurrentBinName, searchText)
-                       : BinNameMatches(searchText, loopCurrentBinName, delimited, delimiter)) {
+    // A host that writes all 1,000 bytes without a NUL must not make the
+    // comparison read past the buffer; a host that keeps to the limit has
+    // its NUL at or before this byte already.
+    loopCurrentBinName[kBinNameBytes - 1] = '\0';
+    if (BinNameMatches(searchText, loopCurrentBinName, delimited, delimiter)) {
       return bin;
     }
     // A host that claims more bins than a bin number can count ends here
@@ -70,36 +66,4 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
       return -1;
     }
   }
-}
-
-bool HeadEqualsInPlace(const char *searchText, const char *binName, char delimiter) noexcept {
-  const std::size_t headLength = HeadLength(binName, delimiter);
-  return HeadLength(searchText, '\0') == headLength &&
-         std::memcmp(searchText, binName, headLength) == 0;
-}
-
-bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimited,
-                    char delimiter) noexcept {
-  if (delimited == 0) {
-    return StartsWith(binName, searchText);
-  }
-  char *head = CopyHeadBefore(binName, delimiter);
-  if (head == nullptr) {
-    // Out of memory must not turn a matching bin into no match.
-    return HeadEqualsInPlace(searchText, binName, delimiter);
-  }
-  const bool matches = SameText(searchText, head);
-  std::free(head);
-  return matches;
-}
-
-char *CopyHeadBefore(const char *text, char c) noexcept {
-  const std::size_t length = HeadLength(text, c);
-  auto *head = static_cast<char *>(std::malloc(length + 1));
-  if (head == nullptr) {
-    return nullptr;
-  }
-  std::memcpy(head, text, length);
-  head[length] = '\0';
-  return head;
 }

@@ -40,6 +40,11 @@ void SearchAndPublish(HostParams *params, ActorInfo *ioActorInfo, ActorData *inf
 extern "C" {
 
 void TVK_ABI CreateActorData(HostParams *params, ActorInfo *ioActorInfo) noexcept {
+  // Without the host's parameter block there is no allocator and no way to
+  // report: the record stays as it is.
+  if (params == nullptr) {
+    return;
+  }
   auto *info = static_cast<ActorData *>(params->mServices->AllocateBlock(sizeof(ActorData), 1));
   TVK_CHECK(params, info != nil);
   ioActorInfo->mActorDataPtr = info;
@@ -55,11 +60,17 @@ void TVK_ABI CreateActorData(HostParams *params, ActorInfo *ioActorInfo) noexcep
 }
 
 void TVK_ABI DisposeActorData(HostParams *params, ActorInfo *ioActorInfo) noexcept {
+  if (params == nullptr) {
+    return;
+  }
   ActorData *info = DataOf(ioActorInfo);
   TVK_CHECK(params, info != nil);
   TVK_CHECK(params, ioActorInfo->mActorDataPtr != nil);
   if (ioActorInfo->mActorDataPtr != nullptr) {
     params->mServices->FreeBlock(ioActorInfo->mActorDataPtr);
+    // A host that disposes the same record again then gets the two reports
+    // of a missing record instead of a second free.
+    ioActorInfo->mActorDataPtr = nullptr;
   }
 }
 
@@ -67,6 +78,11 @@ void TVK_ABI IgnoreNotice(HostParams * /*params*/, ActorInfo * /*ioActorInfo*/) 
 
 void TVK_ABI ApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_t index,
                              int32_t /*unused*/, const Value *value) noexcept {
+  // Without the parameter block no service can be reached, and a missing
+  // value carries no setting: neither changes anything.
+  if (params == nullptr || value == nullptr) {
+    return;
+  }
   ActorData *info = DataOf(ioActorInfo);
   if (info == nullptr) {
     return;  // the allocation failed: there is nowhere to keep a setting

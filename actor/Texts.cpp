@@ -13,6 +13,9 @@ const char *TVK_ABI GetPropertyText() noexcept {
 
 void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind, uint16_t index,
                          char *buffer, uint32_t maxCount) noexcept {
+  if (params == nullptr) {
+    return;  // no way to ask which text belongs here
+  }
   // The host decides which text belongs to a kind and index.
   const int32_t helpIndex =
       params->mServices->LookupHelpIndex(ioActorInfo->mPropertiesRef, kind, index);
@@ -29,8 +32,12 @@ void TVK_ABI GetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kin
   buffer[maxCount - 1] = '\0';
 }
 
-bool8 TVK_ABI FormatInputValue(HostParams * /*params*/, ActorInfo * /*ioActorInfo*/, uint8_t kind,
+bool8 TVK_ABI FormatInputValue(HostParams *params, ActorInfo * /*ioActorInfo*/, uint8_t kind,
                                uint16_t index, const Value *value, char *buffer) noexcept {
+  // A host that passes no parameter block or no value gets no label.
+  if (params == nullptr || value == nullptr) {
+    return 0;
+  }
   if (kind != 1 || index != kInMediaType) {
     return 0;
   }

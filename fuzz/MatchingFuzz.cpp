@@ -1,6 +1,6 @@
-// Name matching and cleaning against their plain definitions: prefix and
-// delimited matching, the copy-free fallback, the head copy, and the
-// removal of one character from a text.
+// Name matching and cleaning against their plain definitions, written here
+// with std::string: prefix and delimited matching, each rule on its own and
+// as BinNameMatches selects it, and the removal of one character from a text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -26,14 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (BinNameMatches(search.c_str(), name.c_str(), delimited, delimiter) != expected) {
     std::abort();
   }
-  if (HeadEqualsInPlace(search.c_str(), name.c_str(), delimiter) != (head == search)) {
+  if (HeadEquals(search.c_str(), name.c_str(), delimiter) != (head == search)) {
     std::abort();
   }
-  char *copy = CopyHeadBefore(name.c_str(), delimiter);
-  if (copy == nullptr || head != copy) {
+  if (StartsWith(name.c_str(), search.c_str()) != (name.rfind(search, 0) == 0)) {
     std::abort();
   }
-  std::free(copy);
 
   const char removed = in.ConsumeIntegral<char>();
   std::string text = in.ConsumeRemainingBytesAsString().c_str();

@@ -201,14 +201,15 @@ struct HostString {
 /* The picture shown in the actor's area. The plug-in provides the storage
  * (one record for the whole process), the host fills it in LoadActorPicture
  * and reads it in DrawActorPicture. The plug-in reads mLoaded and the two
- * sizes and writes nothing. Bytes 16 to 31 hold the host's reference to the
- * picture it loaded. */
+ * sizes and writes nothing. The host's record may be longer than the 16
+ * bytes the plug-in reads: the storage reserves 4,096 bytes after them for
+ * the host, where the stand-in host keeps its reference to the picture. */
 struct ActorPicture {
   uint8_t mLoaded; /* zero until the host has filled the record */
   uint8_t mHost1[11];
   int16_t mFirstSize;  /* host byte order */
   int16_t mSecondSize; /* host byte order */
-  uint8_t mHost16[16];
+  uint8_t mHost16[4096];
 };
 
 /* ---- Offsets the plug-in relies on -------------------------------------- */
@@ -270,7 +271,7 @@ TVK_AT(HostString, mText, 8, 8);
 TVK_AT(ActorPicture, mLoaded, 0, 0);
 TVK_AT(ActorPicture, mFirstSize, 12, 12);
 TVK_AT(ActorPicture, mSecondSize, 14, 14);
-TVK_SIZE(ActorPicture, 32, 32);
+TVK_SIZE(ActorPicture, 16 + 4096, 16 + 4096);
 
 #undef TVK_AT
 #undef TVK_SIZE

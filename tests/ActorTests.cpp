@@ -10,6 +10,7 @@
 #include "GetActorInfo.h"
 #include "Host.h"
 #include "Instance.h"
+#include "MatchCases.h"
 
 using standin::Call;
 using standin::Service;
@@ -131,82 +132,12 @@ TEST(RemoveAllChars, RemovesEveryOccurrenceAndKeepsOrder) {
   }
 }
 
-// The matching rules, prefix and delimited, one row each.
-struct MatchCase {
-  const char *searchText;
-  const char *binName;
-  uint8_t delimited;
-  int32_t delimiter;
-  bool matches;
-};
-
-const MatchCase kMatchCases[] = {
-    // Prefix: the first L bytes, byte for byte.
-    {"1", "10", 0, ':', true},
-    {"1", "100", 0, ':', true},
-    {"1", "1", 0, ':', true},
-    {"1", "", 0, ':', false},
-    {"", "", 0, ':', true},
-    {"", "anything", 0, ':', true},
-    {"intro", "Intro", 0, ':', false},
-    {"intro", "intro2", 0, ':', true},
-    {"intro", "intr", 0, ':', false},
-    {"10:a", "10:abc", 0, ':', true},
-    {"\xe9t\xe9", "\xe9t\xe9 2", 0, ':', true},
-    // Delimited: the head before the first delimiter equals the text.
-    {"10", "10:Cue", 1, ':', true},
-    {"10", "100:Cue", 1, ':', false},
-    {"10", "10", 1, ':', true},
-    {"10", "10a", 1, ':', false},
-    {"10", "1:0", 1, ':', false},
-    {"10", "10:x:y", 1, ':', true},
-    {"10:a", "10:a", 1, ':', false},
-    {"10:a", "10:a:b", 1, ':', false},
-    {"", "", 1, ':', true},
-    {"", ":x", 1, ':', true},
-    {"", "x", 1, ':', false},
-    {"Rain", "rain:1", 1, ':', false},
-    {"10", "10 Thunder", 1, ' ', true},
-    // Only the delimiter's low 8 bits count: 314 is the colon.
-    {"10", "10:Cue", 1, 314, true},
-    {"10", "100:Cue", 1, 314, false},
-    // Low byte 0: every head is the whole name.
-    {"10:Cue", "10:Cue", 1, 256, true},
-    {"10", "10:Cue", 1, 0, false},
-    {"10", "10", 1, 512, true},
-    // High bytes as delimiters.
-    {"a", "a\xb7z", 1, 0xb7, true},
-    {"a", "a\xb7z", 1, -73, true},
-};
-
-TEST(MatchingRules, BinNameMatchesAndTheInPlaceFallbackAgree) {
+TEST(MatchingRules, EveryRowOfTheTable) {
   for (const MatchCase &c : kMatchCases) {
-    SCOPED_TRACE(std::string("search \"") + c.searchText + "\" name \"" + c.binName +
-                 "\" delimited " + std::to_string(c.delimited) + " delimiter " +
-                 std::to_string(c.delimiter));
+    SCOPED_TRACE(Describe(c));
+    // The comparison itself takes the delimiter's low byte as the search does.
     const auto delimiter = static_cast<char>(c.delimiter & 0xFF);
     EXPECT_EQ(BinNameMatches(c.searchText, c.binName, c.delimited, delimiter), c.matches);
-    if (c.delimited != 0) {
-      EXPECT_EQ(HeadEqualsInPlace(c.searchText, c.binName, delimiter), c.matches);
-    }
-  }
-}
-
-TEST(CopyHeadBefore, CopiesUpToTheFirstOccurrence) {
-  const struct {
-    const char *text;
-    char c;
-    const char *head;
-  } cases[] = {{"10:a:b", ':', "10"},
-               {"none", ':', "none"},
-               {":x", ':', ""},
-               {"", ':', ""},
-               {"a:b", '\0', "a:b"}};
-  for (const auto &c : cases) {
-    char *head = CopyHeadBefore(c.text, c.c);
-    ASSERT_NE(head, nullptr);
-    EXPECT_STREQ(head, c.head);
-    std::free(head);
   }
 }
 
@@ -330,6 +261,88 @@ TEST_F(ActorTest, NoticeDoesNothing) {
   actor.Notice();
   EXPECT_TRUE(host.mCalls.empty());
   EXPECT_TRUE(SameSettings(before, Data()));
+}
+
+// A host that writes all 1,000 bytes of the name buffer and no NUL.
+uint8_t TVK_ABI FullBufferWithoutNul(ActorInfo * /*info*/, uint16_t /*mediaType*/, int32_t bin,
+                                     char *name, int32_t * /*binUniqueID*/,
+                                     int32_t * /*mediaCount*/) {
+  if (bin != 1) {
+    return 0;
+  }
+  std::memset(name, 'A', kBinNameBytes);
+  return 1;
+}
+
+TEST_F(ActorTest, ANameWithoutNulIsReadOnlyUpToTheBuffersLastByte) {
+  host.Services()->QueryMediaBin = FullBufferWithoutNul;
+  const std::string first999(kBinNameBytes - 1, 'A');
+  const struct {
+    std::string searchText;
+    int32_t delimited;
+    bool matches;
+  } cases[] = {
+      {first999, 1, true},  // the head ends at the last byte, as if a NUL stood there
+      {first999 + "A", 1, false},
+      {first999, 0, true},
+      {first999 + "A", 0, false},  // one byte more than the buffer may hold
+  };
+  for (const auto &c : cases) {
+    Search(c.searchText, c.delimited);
+    EXPECT_EQ(host.mPublished.size(), c.matches ? 2U : 0U)
+        << c.searchText.size() << " bytes, delimited " << c.delimited;
+  }
+}
+
+TEST_F(ActorTest, ANullParameterBlockOrValueChangesNothingAndCallsNoService) {
+  host.SetBins(1, {"a"});
+  actor.ApplyName("a");
+  const ActorData before = Data();
+  ActorInfo *info = actor.Info();
+  host.ClearRecords();
+
+  Value trigger{};
+  trigger.mType = kValueTypeBool;
+  trigger.mPayload.mInt = 1;
+  for (uint16_t index = 1; index <= 5; ++index) {
+    info->ApplyInputValue(nullptr, info, index, 0, &trigger);
+    info->ApplyInputValue(host.Params(), info, index, 0, nullptr);
+  }
+  info->CreateActorData(nullptr, info);
+  info->IgnoreNotice(nullptr, info);
+  char buffer[16];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  info->GetHelpText(nullptr, info, 1, 1, buffer, sizeof buffer);
+  EXPECT_EQ(info->FormatInputValue(nullptr, info, 1, 1, &trigger, buffer), 0);
+  EXPECT_EQ(info->FormatInputValue(host.Params(), info, 1, 1, nullptr, buffer), 0);
+  for (const char byte : buffer) {
+    EXPECT_EQ(static_cast<uint8_t>(byte), 0xEE);
+  }
+  int16_t sizes[4] = {7, 7, 7, 7};
+  EXPECT_EQ(info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]), 0);
+  EXPECT_EQ(sizes[0] + sizes[1] + sizes[2] + sizes[3], 28);
+  info->DrawActorArea(nullptr, info, nullptr, 1, nullptr, 0, nullptr, 0);
+  info->DisposeActorData(nullptr, info);
+
+  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_EQ(info->mActorDataPtr, &Data());
+  EXPECT_TRUE(SameSettings(before, Data()));
+  EXPECT_EQ(host.LiveBlocks(), 1U);
+  // The instance still works afterwards.
+  actor.Trigger();
+  EXPECT_EQ(host.mPublished.size(), 2U);
+}
+
+TEST_F(ActorTest, ASecondDisposalReportsTheMissingRecordAndFreesNothing) {
+  actor.Dispose();
+  EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
+  host.ClearRecords();
+  actor.Dispose();
+  ASSERT_EQ(host.mReports.size(), 2U);
+  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
+  EXPECT_EQ(host.mReports[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
+  EXPECT_TRUE(host.CallsOf(Service::FreeBlock).empty());
+  EXPECT_TRUE(host.mFaults.empty());
 }
 
 TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverything) {

@@ -1,0 +1,117 @@
+// The matching table through the loaded module, as the host drives it: the
+// settings delivered on their inputs (the delimiter with all 32 bits), one
+// bin, a trigger, and what was published. The same table runs through the
+// peer, the C-library form of the same actor that the benchmarks measure
+// against, so that both publish the same answers.
+//
+// Where the test program can see the module's allocator calls (Linux with
+// glibc, no sanitizer), every trigger is also counted: ours makes none, in
+// either mode; the peer makes one per compared name in delimited mode, which
+// shows that the count sees the module's calls at all.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "Host.h"
+#include "Instance.h"
+#include "MatchCases.h"
+#include "Module.h"
+
+#if defined(TARVOCK_COUNT_ALLOCATIONS)
+extern "C" void *__libc_malloc(std::size_t size);                     // NOLINT
+extern "C" void *__libc_calloc(std::size_t count, std::size_t size);  // NOLINT
+extern "C" void *__libc_realloc(void *block, std::size_t size);       // NOLINT
+namespace {
+bool sCounting = false;
+std::size_t sAllocations = 0;
+}  // namespace
+// The module's allocator calls resolve to these (the program exports them).
+extern "C" void *malloc(std::size_t size) {  // NOLINT(cert-dcl58-cpp)
+  sAllocations += sCounting ? 1 : 0;
+  return __libc_malloc(size);
+}
+extern "C" void *calloc(std::size_t count, std::size_t size) {  // NOLINT(cert-dcl58-cpp)
+  sAllocations += sCounting ? 1 : 0;
+  return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *block, std::size_t size) {  // NOLINT(cert-dcl58-cpp)
+  sAllocations += sCounting ? 1 : 0;
+  return __libc_realloc(block, size);
+}
+#endif
+
+namespace {
+
+struct Triggered {
+  bool mPublished;
+  std::size_t mAllocations;
+};
+
+class TriggerTable : public ::testing::TestWithParam<const char *> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    module = standin::Module::Load(standin::ProgramFolder() + GetParam(), error);
+    ASSERT_NE(module, nullptr) << error;
+    host.mLogging = false;
+    host.mPublished.reserve(8);  // publishing must not allocate inside the count
+  }
+
+  // One bin, the case's settings on their inputs, then one trigger.
+  Triggered Run(standin::Instance &actor, const MatchCase &c) {
+    host.SetBins(1, {c.binName});
+    actor.ApplyInt(3, c.delimited, kValueTypeBool);
+    actor.ApplyInt(4, c.delimiter);
+    actor.ApplyName(c.searchText);
+    host.mPublished.clear();
+    Value trigger{};
+    trigger.mType = kValueTypeBool;
+    trigger.mPayload.mInt = 1;
+    ActorInfo *info = actor.Info();
+    std::size_t allocations = 0;
+#if defined(TARVOCK_COUNT_ALLOCATIONS)
+    sAllocations = 0;
+    sCounting = true;
+#endif
+    info->ApplyInputValue(host.Params(), info, 5, 0, &trigger);
+#if defined(TARVOCK_COUNT_ALLOCATIONS)
+    sCounting = false;
+    allocations = sAllocations;
+#endif
+    if (!host.mPublished.empty()) {
+      EXPECT_EQ(host.mPublished.size(), 2U);
+      EXPECT_EQ(host.mPublished[0].mPayload, 1);
+    }
+    return {!host.mPublished.empty(), allocations};
+  }
+
+  standin::Host host;
+  std::unique_ptr<standin::Module> module;
+};
+
+TEST_P(TriggerTable, EveryRowPublishesAsTheRulesSay) {
+  const bool peer = std::string(GetParam()).find("peer") != std::string::npos;
+  standin::Instance actor(host, module->Record(), 0x42);
+  actor.Create();
+  for (const MatchCase &c : kMatchCases) {
+    SCOPED_TRACE(Describe(c));
+    const Triggered result = Run(actor, c);
+    EXPECT_EQ(result.mPublished, c.matches);
+#if defined(TARVOCK_COUNT_ALLOCATIONS)
+    EXPECT_EQ(result.mAllocations, peer && c.delimited != 0 ? 1U : 0U);
+#else
+    (void)peer;
+#endif
+  }
+  EXPECT_TRUE(host.mFaults.empty());
+}
+
+#if defined(_WIN32)
+INSTANTIATE_TEST_SUITE_P(Modules, TriggerTable,
+                         ::testing::Values("tarvock.dll", "tarvock_peer.dll"));
+#else
+INSTANTIATE_TEST_SUITE_P(Modules, TriggerTable, ::testing::Values("tarvock.so", "tarvock_peer.so"));
+#endif
+
+}  // namespace
