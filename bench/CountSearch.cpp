@@ -1,5 +1,6 @@
 // A fixed search for the instruction count: 100 triggers over 1,000 bins of
-// short names, no match, in the mode named on the command line. Run under
+// short names, no match, in the mode named on the command line, by the
+// module named after it (the tarvock module beside the program by default). Run under
 // callgrind with collection on inside ApplyInputValue and off inside the
 // host's services, what is counted is the actor's own work (and the C
 // library's on its behalf), the host's answers excluded.
@@ -19,7 +20,9 @@ int main(int argc, char **argv) {
   standin::Host host;
   host.mLogging = false;
   std::string error;
-  auto module = standin::Module::Load(standin::DefaultModulePath(), error);
+  const std::string modulePath =
+      argc > 2 ? standin::ProgramFolder() + argv[2] : standin::DefaultModulePath();
+  auto module = standin::Module::Load(modulePath, error);
   if (!module) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;

@@ -7,6 +7,7 @@
 // search makes, counted by this program's own malloc.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +23,7 @@
 #include "Module.h"
 #include "Session.h"
 
-// ---- Allocation counting: the module's malloc resolves to this program's.
+// ---- Allocation counting: the modules' malloc resolves to this program's.
 extern "C" void *__libc_malloc(std::size_t size);  // NOLINT(bugprone-reserved-identifier)
 namespace {
 bool sCounting = false;
@@ -39,12 +40,17 @@ namespace {
 
 enum class Outcome { kNoMatch, kMatchLast };
 
+// One actor's module with one instance set up for the case.
+struct Actor {
+  std::unique_ptr<standin::Module> module;
+  std::unique_ptr<standin::Instance> instance;
+};
+
+// Both actors, ours and the peer, over the same bins of one stand-in host.
 struct Show {
   standin::Host host;
-  std::unique_ptr<standin::Module> module;
-  std::unique_ptr<standin::Instance> actor;
-  std::string searchText;
-  std::vector<uint8_t> nameString;  // the HostString the name input refers to
+  Actor ours;
+  Actor peer;
 };
 
 std::string BinName(int bin, std::size_t length) {
@@ -55,17 +61,25 @@ std::string BinName(int bin, std::size_t length) {
   return name;
 }
 
-// Loads the module, fills video with bins and sets one instance up.
+void SetUp(Show &show, Actor &actor, const std::string &file, bool delimited,
+           const std::string &searchText) {
+  std::string error;
+  actor.module = standin::Module::Load(standin::ProgramFolder() + file, error);
+  if (!actor.module) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    std::exit(2);
+  }
+  actor.instance = std::make_unique<standin::Instance>(show.host, actor.module->Record(), 7);
+  actor.instance->Create();
+  actor.instance->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
+  actor.instance->ApplyName(searchText);
+}
+
+// Fills video with bins and sets both actors up.
 Show &MakeShow(int bins, bool delimited, std::size_t nameLength, Outcome outcome) {
   static Show *show = nullptr;
   delete show;
   show = new Show();
-  std::string error;
-  show->module = standin::Module::Load(standin::DefaultModulePath(), error);
-  if (!show->module) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    std::exit(2);
-  }
   show->host.mLogging = false;
   show->host.mPublished.reserve(16);  // publishing must not allocate in the count
   std::vector<std::string> names;
@@ -73,49 +87,79 @@ Show &MakeShow(int bins, bool delimited, std::size_t nameLength, Outcome outcome
     names.push_back(BinName(bin, nameLength));
   }
   show->host.SetBins(1, names);
-  show->actor = std::make_unique<standin::Instance>(show->host, show->module->Record(), 7);
-  show->actor->Create();
-  show->actor->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
   // Match last: the last bin's head (with its delimiter in prefix mode, so
   // that no earlier name begins with it). No match: a text no name has.
   const std::string head = std::to_string(bins);
-  show->searchText =
+  const std::string searchText =
       outcome == Outcome::kMatchLast ? (delimited ? head : head + ":") : std::string("none");
-  show->actor->ApplyName(show->searchText);
+  SetUp(*show, show->ours, "tarvock.so", delimited, searchText);
+  SetUp(*show, show->peer, "tarvock_peer.so", delimited, searchText);
   return *show;
 }
 
 // The host's answers alone: one QueryMediaBin per bin, nothing compared.
-int64_t FloorWalk(Show &show, int32_t calls) {
+void FloorWalk(Show &show, int32_t calls) {
   char name[1000];
   int32_t id = 0;
   int32_t count = 0;
   const QueryMediaBinProc query = show.host.Services()->QueryMediaBin;
+  ActorInfo *info = show.ours.instance->Info();
   int64_t answered = 0;
   for (int32_t bin = 1; bin <= calls; ++bin) {
-    answered += query(show.actor->Info(), 1, bin, name, &id, &count);
+    answered += query(info, 1, bin, name, &id, &count);
   }
   benchmark::DoNotOptimize(name);
-  return answered;
+  benchmark::DoNotOptimize(answered);
 }
 
-// The best of five timed runs of about two million bin queries each.
-double FloorNsPerBin(Show &show, int32_t calls) {
-  const int repeats = std::max(1, 2000000 / calls);
-  FloorWalk(show, calls);  // warm
-  double best = 0;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-      benchmark::DoNotOptimize(FloorWalk(show, calls));
-    }
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-    const double nsPerBin = took.count() / repeats / calls;
-    best = run == 0 ? nsPerBin : std::min(best, nsPerBin);
+// One trigger, delivered as the host delivers it.
+void Trigger(Show &show, Actor &actor) {
+  Value trigger{};
+  trigger.mType = kValueTypeBool;
+  trigger.mPayload.mInt = 1;
+  ActorInfo *info = actor.instance->Info();
+  info->ApplyInputValue(show.host.Params(), info, 5, 0, &trigger);
+  show.host.mPublished.clear();
+}
+
+// Allocations of one trigger, and whether it walked and published as the case says.
+bool CountedTrigger(Show &show, Actor &actor, int32_t calls, bool publishes,
+                    std::size_t &allocations) {
+  show.host.mQueryCount = 0;
+  sAllocations = 0;
+  sCounting = true;
+  Value trigger{};
+  trigger.mType = kValueTypeBool;
+  trigger.mPayload.mInt = 1;
+  ActorInfo *info = actor.instance->Info();
+  info->ApplyInputValue(show.host.Params(), info, 5, 0, &trigger);
+  sCounting = false;
+  allocations = sAllocations;
+  const bool asExpected = show.host.mQueryCount == static_cast<uint64_t>(calls) &&
+                          show.host.mPublished.size() == (publishes ? 2U : 0U);
+  show.host.mPublished.clear();
+  return asExpected;
+}
+
+template <typename Work>
+double NsPerBin(int repeats, int32_t calls, Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) {
+    work();
   }
-  return best;
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / repeats / calls;
 }
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The floor, ours and the peer measured in alternating rounds of about
+// 300,000 bin queries each, so that a slow stretch of the machine falls on
+// all three alike; each figure is the median over the rounds, each ratio the
+// median of the rounds' own ratios.
 void BM_Search(benchmark::State &state) {
   const int bins = static_cast<int>(state.range(0));
   const bool delimited = state.range(1) != 0;
@@ -124,40 +168,36 @@ void BM_Search(benchmark::State &state) {
   Show &show = MakeShow(bins, delimited, nameLength, outcome);
   // The walk asks for every bin up to the match, or one past the last.
   const int32_t calls = outcome == Outcome::kMatchLast ? bins : bins + 1;
+  const bool publishes = outcome == Outcome::kMatchLast;
 
-  // The trigger, delivered as the host delivers it.
-  Value trigger{};
-  trigger.mType = kValueTypeBool;
-  trigger.mPayload.mInt = 1;
-  ActorInfo *info = show.actor->Info();
-  const ApplyInputValueProc apply = info->ApplyInputValue;
-  HostParams *params = show.host.Params();
-
-  show.host.mQueryCount = 0;
-  sAllocations = 0;
-  sCounting = true;
-  apply(params, info, 5, 0, &trigger);
-  sCounting = false;
-  const std::size_t allocations = sAllocations;
-  if (show.host.mQueryCount != static_cast<uint64_t>(calls) ||
-      show.host.mPublished.size() != (outcome == Outcome::kMatchLast ? 2U : 0U)) {
-    state.SkipWithError("the search did not walk as expected");
+  std::size_t oursAllocations = 0;
+  std::size_t peerAllocations = 0;
+  if (!CountedTrigger(show, show.ours, calls, publishes, oursAllocations) ||
+      !CountedTrigger(show, show.peer, calls, publishes, peerAllocations)) {
+    state.SkipWithError("a search did not walk as expected");
     return;
   }
 
-  const auto start = std::chrono::steady_clock::now();
+  constexpr int kRounds = 21;
+  const int repeats = std::max(1, 300000 / calls);
+  std::vector<double> floor, ours, peer, oursRatio, peerRatio;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-    apply(params, info, 5, 0, &trigger);
-    show.host.mPublished.clear();
+    for (int round = 0; round < kRounds; ++round) {
+      floor.push_back(NsPerBin(repeats, calls, [&] { FloorWalk(show, calls); }));
+      ours.push_back(NsPerBin(repeats, calls, [&] { Trigger(show, show.ours); }));
+      peer.push_back(NsPerBin(repeats, calls, [&] { Trigger(show, show.peer); }));
+      oursRatio.push_back(ours.back() / floor.back());
+      peerRatio.push_back(peer.back() / floor.back());
+    }
   }
-  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-  const double nsPerBin = took.count() / static_cast<double>(state.iterations()) / calls;
-  const double floor = FloorNsPerBin(show, calls);
   state.counters["bins"] = bins;
-  state.counters["ns_per_bin"] = nsPerBin;
-  state.counters["floor_ns_per_bin"] = floor;
-  state.counters["ratio"] = nsPerBin / floor;
-  state.counters["allocs_per_search"] = static_cast<double>(allocations);
+  state.counters["floor_ns_per_bin"] = Median(floor);
+  state.counters["ns_per_bin"] = Median(ours);
+  state.counters["peer_ns_per_bin"] = Median(peer);
+  state.counters["ratio"] = Median(oursRatio);
+  state.counters["peer_ratio"] = Median(peerRatio);
+  state.counters["allocs_per_search"] = static_cast<double>(oursAllocations);
+  state.counters["peer_allocs_per_search"] = static_cast<double>(peerAllocations);
   state.SetLabel(std::string(delimited ? "delimited" : "prefix") + " " +
                  (nameLength > 10 ? "200-byte" : "short") + " " +
                  (outcome == Outcome::kMatchLast ? "match-last" : "no-match"));
@@ -175,7 +215,7 @@ void SearchCases(benchmark::internal::Benchmark *bench) {
   }
 }
 
-BENCHMARK(BM_Search)->Apply(SearchCases)->MinTime(0.2);
+BENCHMARK(BM_Search)->Apply(SearchCases)->Iterations(1);
 
 // standin check over a show of n distinct cue names: n(n+1)/2 bin queries.
 void BM_Check(benchmark::State &state) {
