@@ -1,0 +1,92 @@
+// The bins file as a show programmer writes it: what each line reads as,
+// and the errors that name the file and the line. The expected names and
+// media values are written here from the format, not taken from the reader.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BinsFile.h"
+
+namespace {
+
+// The media words as the actor labels its media_type values 1 to 5.
+const standin::MediaWords kWords = {
+    {1, "video"}, {2, "audio"}, {3, "midi"}, {4, "picture"}, {5, "3D"}};
+
+std::optional<standin::Bins> Parse(const std::string &text, std::string &error) {
+  std::istringstream in(text);
+  return standin::ParseBins(in, "show.bins", kWords, error);
+}
+
+TEST(BinsFile, EachLineReadsAsTheNameItWrites) {
+  const struct {
+    std::string text;
+    int media;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"[video]\n10:Thunder\n100:Finale\n", 1, {"10:Thunder", "100:Finale"}},
+      {"[audio]\r\n10:Rain\r\n", 2, {"10:Rain"}},  // CRLF: the CR ends the line
+      {"[midi]\n\n# a comment\n  \nx\n", 3, {"x"}},
+      {"[picture]\n\"\"\n", 4, {""}},
+      {"[3D]\nstage\n", 5, {"stage"}},
+      {"[3d]\nstage\n", 5, {"stage"}},
+      {"[5]\nstage\n", 5, {"stage"}},
+      {"[1]\n\"t\\tr\\rn\\nb\\\\q\\\"\"\n", 1, {"t\tr\rn\nb\\q\""}},
+      {"[video]\n\"  lead\"\n\"trail \"\n\"#h\"\n\"[b\"\n", 1, {"  lead", "trail ", "#h", "[b"}},
+      {"[video]\na b\ninner\"quote\n", 1, {"a b", "inner\"quote"}},
+      {"[video]\n" + std::string(999, 'n') + "\n", 1, {std::string(999, 'n')}},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    const auto bins = Parse(c.text, error);
+    ASSERT_TRUE(bins.has_value()) << c.text << ": " << error;
+    ASSERT_EQ(bins->mByMedia.size(), 1U) << c.text;
+    EXPECT_EQ(bins->mByMedia.begin()->first, c.media) << c.text;
+    EXPECT_EQ(bins->mByMedia.begin()->second, c.names) << c.text;
+  }
+}
+
+TEST(BinsFile, ErrorsNameTheFileAndTheLine) {
+  const struct {
+    std::string text;
+    std::string error;  // the whole message begins so
+  } cases[] = {
+      {"x\n", "show.bins:1: a bin name before any [media] section"},
+      {"# show\n\n[lighting]\nx\n", "show.bins:3: unknown media word \"lighting\""},
+      {"[6]\n", "show.bins:1: unknown media word \"6\""},
+      {"[0]\n", "show.bins:1: unknown media word \"0\""},
+      {"[video\n", "show.bins:1: a section line is [media]"},
+      {"[video]\n\"a\"b\n", "show.bins:2: text after the closing double quote"},
+      {"[video]\n\"open\n", "show.bins:2: the closing double quote is missing"},
+      {"[video]\n\"end\\\n", "show.bins:2: a backslash ends the line"},
+      {"[video]\n\"\\q\"\n", "show.bins:2: bad escape \\q"},
+      {"[video]\n lead\n", "show.bins:2: a name that begins or ends with a blank"},
+      {"[video]\ntrail \n", "show.bins:2: a name that begins or ends with a blank"},
+      {"[video]\n#x\n[audio]\n\"x\n", "show.bins:4: the closing double quote is missing"},
+      {"[video]\na\tb\n", "show.bins:2: a name that begins or ends with a blank"},
+      {"[video]\nok\n" + std::string(1000, 'n') + "\n",
+       "show.bins:3: the name is 1000 bytes; the host takes at most 999"},
+  };
+  for (const auto &c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.text, error).has_value()) << c.text;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+  }
+}
+
+TEST(BinsFile, MediaWordsAndNumbersAndTheHostCodes) {
+  // The host's media type codes for media_type values 1 to 5: 3D is code 6.
+  const int hostCodes[] = {1, 2, 3, 4, 6};
+  for (int value = 1; value <= 5; ++value) {
+    EXPECT_EQ(standin::MediaValueOf(std::to_string(value), kWords), value);
+    EXPECT_EQ(standin::MediaValueOf(kWords.at(value), kWords), value);
+    EXPECT_EQ(standin::HostMediaCode(value), hostCodes[value - 1]);
+  }
+  for (const char *word : {"", "0", "6", "lighting", "vide", "videos", "3", "x3D"}) {
+    EXPECT_EQ(standin::MediaValueOf(word, kWords), word == std::string("3") ? 3 : 0) << word;
+  }
+}
+
+}  // namespace
