@@ -37,18 +37,21 @@ bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimit
                         : HeadEquals(searchText, binName, delimiter);
 }
 
-int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
+namespace {
+
+// The walk with one rule for the whole search: the mode cannot change while
+// it runs, so it is chosen once, before the first bin.
+template <typename Rule>
+int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, Rule matches) {
   // One buffer for the whole walk; the host fills it for each bin.
   char loopCurrentBinName[kBinNameBytes];
   int32_t binUniqueID = 0;
   int32_t mediaCount = 0;
   const QueryMediaBinProc queryMediaBin = params->mServices->QueryMediaBin;
-  const char *searchText = HostStringText(info->mSearchText);
-  const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
-  const uint8_t delimited = info->mDelimited;
+  const uint16_t mediaType = info->mMediaType;
   for (int32_t bin = 1;; ++bin) {
-    const uint8_t answer = queryMediaBin(ioActorInfo, info->mMediaType, bin, loopCurrentBinName,
-                                         &binUniqueID, &mediaCount);
+    const uint8_t answer =
+        queryMediaBin(ioActorInfo, mediaType, bin, loopCurrentBinName, &binUniqueID, &mediaCount);
     // Only exactly 1 means the bin exists: 2 and 255 end the walk.
     if (answer != 1) {
       return -1;
@@ -57,7 +60,7 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
     // comparison read past the buffer; a host that keeps to the limit has
     // its NUL at or before this byte already.
     loopCurrentBinName[kBinNameBytes - 1] = '\0';
-    if (BinNameMatches(searchText, loopCurrentBinName, delimited, delimiter)) {
+    if (matches(loopCurrentBinName)) {
       return bin;
     }
     // A host that claims more bins than a bin number can count ends here
@@ -66,4 +69,18 @@ int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *i
       return -1;
     }
   }
+}
+
+}  // namespace
+
+int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
+  const char *searchText = HostStringText(info->mSearchText);
+  if (info->mDelimited == 0) {
+    return Walk(params, ioActorInfo, info,
+                [searchText](const char *name) { return StartsWith(name, searchText); });
+  }
+  const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
+  return Walk(params, ioActorInfo, info, [searchText, delimiter](const char *name) {
+    return HeadEquals(searchText, name, delimiter);
+  });
 }

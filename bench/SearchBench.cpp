@@ -97,16 +97,28 @@ Show &MakeShow(int bins, bool delimited, std::size_t nameLength, Outcome outcome
   return *show;
 }
 
-// The host's answers alone: one QueryMediaBin per bin, nothing compared.
-void FloorWalk(Show &show, int32_t calls) {
+// The host's answers alone: one QueryMediaBin per bin, nothing compared, and
+// where the case finds its bin the two PublishOutput calls that follow.
+void FloorWalk(Show &show, int32_t calls, bool publishes) {
   char name[1000];
   int32_t id = 0;
   int32_t count = 0;
-  const QueryMediaBinProc query = show.host.Services()->QueryMediaBin;
+  const HostServices *services = show.host.Services();
   ActorInfo *info = show.ours.instance->Info();
   int64_t answered = 0;
   for (int32_t bin = 1; bin <= calls; ++bin) {
-    answered += query(info, 1, bin, name, &id, &count);
+    answered += services->QueryMediaBin(info, 1, bin, name, &id, &count);
+  }
+  if (publishes) {
+    Value number{};
+    number.mType = kValueTypeInt;
+    number.mPayload.mInt = calls;
+    Value found{};
+    found.mType = kValueTypeBool;
+    found.mPayload.mInt = 1;
+    services->PublishOutput(info->mPropertiesRef, 1, &number);
+    services->PublishOutput(info->mPropertiesRef, 2, &found);
+    show.host.mPublished.clear();
   }
   benchmark::DoNotOptimize(name);
   benchmark::DoNotOptimize(answered);
@@ -183,7 +195,7 @@ void BM_Search(benchmark::State &state) {
   std::vector<double> floor, ours, peer, oursRatio, peerRatio;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     for (int round = 0; round < kRounds; ++round) {
-      floor.push_back(NsPerBin(repeats, calls, [&] { FloorWalk(show, calls); }));
+      floor.push_back(NsPerBin(repeats, calls, [&] { FloorWalk(show, calls, publishes); }));
       ours.push_back(NsPerBin(repeats, calls, [&] { Trigger(show, show.ours); }));
       peer.push_back(NsPerBin(repeats, calls, [&] { Trigger(show, show.peer); }));
       oursRatio.push_back(ours.back() / floor.back());
