@@ -1,7 +1,9 @@
 #include "Cli.h"
 
+#include "BinsFile.h"
 #include "Check.h"
 #include "Process.h"
+#include "Quoting.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "Host.h"
 
-#include "BinsFile.h"
+#include "Quoting.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,5 @@
 #include "Module.h"
 
-#include "Process.h"
-
 #include <cstddef>
 #include <cstring>
 
@@ -9,6 +7,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace standin {
@@ -123,6 +122,20 @@ std::vector<ByteRange> RecordWrites() {
   }
   return ranges;
 }
+
+#if defined(_WIN32)
+std::string ProgramPath() {
+  char buffer[MAX_PATH * 4] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
+  return std::string(buffer, length);
+}
+#else
+std::string ProgramPath() {
+  char buffer[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+#endif
 
 std::string ProgramFolder() {
   const std::string path = ProgramPath();

@@ -51,6 +51,8 @@ SlotRole RoleOfSlot(std::size_t slot);
 std::size_t SlotOffset(std::size_t slot);
 std::vector<ByteRange> RecordWrites();
 
+// The full path of the running program.
+std::string ProgramPath();
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();
 // The tarvock module built beside the running program.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BinsFile.h"
 #include "Host.h"
 #include "Instance.h"
+#include "Media.h"
 #include "Module.h"
 #include "Properties.h"
 

@@ -16,33 +16,6 @@ bool NeedsQuotes(const std::string &name) {
          name.find_first_of("\t\r\n") != std::string::npos;
 }
 
-std::string Escaped(const std::string &name) {
-  std::string out = "\"";
-  for (char c : name) {
-    switch (c) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      default:
-        out += c;
-        break;
-    }
-  }
-  return out + "\"";
-}
-
 std::string Lower(std::string text) {
   for (char &c : text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -164,18 +137,6 @@ int MediaValueOf(const std::string &word, const MediaWords &words) {
   return 0;
 }
 
-uint16_t HostMediaCode(int mediaValue) {
-  return static_cast<uint16_t>(mediaValue == 5 ? 6 : mediaValue);
-}
-
-std::size_t Bins::Count() const {
-  std::size_t count = 0;
-  for (const auto &[media, names] : mByMedia) {
-    count += names.size();
-  }
-  return count;
-}
-
 std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
                               const MediaWords &words, std::string &error) {
   Bins bins;
@@ -243,10 +204,6 @@ std::optional<std::vector<std::string>> LoadNameList(const std::string &path, st
     return std::nullopt;
   }
   return names;
-}
-
-std::string ShowName(const std::string &name) {
-  return Escaped(name);
 }
 
 }  // namespace standin

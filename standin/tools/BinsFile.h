@@ -15,27 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "Media.h"
+
 namespace standin {
 
 // The host refuses bin names longer than this (1000 bytes with the NUL).
 inline constexpr std::size_t kMaxBinNameBytes = 999;
 
-// Media words by media type value 1 to 5, as the actor labels them.
-using MediaWords = std::map<int, std::string>;
-
 // The media type value a word or number names, or 0. Words match without
 // regard to case; numbers are 1 to 5.
 int MediaValueOf(const std::string &word, const MediaWords &words);
-
-// The host's media type code for a media type value: 3D (5) is code 6.
-uint16_t HostMediaCode(int mediaValue);
-
-struct Bins {
-  // Bin names by media type value, in the host's order; sections of the
-  // same media type add to it.
-  std::map<int, std::vector<std::string>> mByMedia;
-  std::size_t Count() const;
-};
 
 // Parses a bins file; null with "FILE:LINE: message" in error on a line
 // that breaks the format.
@@ -46,8 +35,5 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
 
 // One name a line, quoted as in a bins file (cue files share it).
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error);
-
-// A name for display: always in double quotes, with the same escapes.
-std::string ShowName(const std::string &name);
 
 }  // namespace standin

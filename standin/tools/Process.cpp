@@ -116,12 +116,6 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
   return result;
 }
 
-std::string ProgramPath() {
-  char buffer[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, length);
-}
-
 #else
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
@@ -202,12 +196,6 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     result.mHowEnded = "exit status " + std::to_string(result.mExitCode);
   }
   return result;
-}
-
-std::string ProgramPath() {
-  char buffer[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
 #endif

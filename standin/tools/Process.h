@@ -20,7 +20,4 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          int timeoutSeconds);
 
-// The full path of the running program.
-std::string ProgramPath();
-
 }  // namespace standin

@@ -1,5 +1,7 @@
 #include "Sequences.h"
 
+#include "Quoting.h"
+
 #include <optional>
 #include <sstream>
 

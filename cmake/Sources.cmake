@@ -1,0 +1,41 @@
+# The source lists of the project's libraries, one list each, shared by the
+# main build (with its tests and benchmarks) and the fuzz build.
+set(tarvock_root ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# The actor and its entry point: the module, and the actor's unit tests.
+set(tarvock_actor_sources
+  ${tarvock_root}/actor/BinSearch.cpp
+  ${tarvock_root}/actor/Lifecycle.cpp
+  ${tarvock_root}/actor/Texts.cpp
+  ${tarvock_root}/actor/Picture.cpp
+  ${tarvock_root}/plugin/GetActorInfo.cpp)
+set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor ${tarvock_root}/plugin)
+
+# The stand-in host library: services, guarded buffers, instances, module
+# loading, the property text reader. It includes nothing of the tools.
+set(standin_host_sources
+  ${tarvock_root}/standin/host/Host.cpp
+  ${tarvock_root}/standin/host/Instance.cpp
+  ${tarvock_root}/standin/host/Media.cpp
+  ${tarvock_root}/standin/host/Module.cpp
+  ${tarvock_root}/standin/host/Properties.cpp
+  ${tarvock_root}/standin/host/Quoting.cpp
+  ${tarvock_root}/standin/host/Session.cpp)
+set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
+
+# The tools built on it: bins file, check, validator, sequences, child
+# processes, the export reader.
+set(standin_tools_sources
+  ${tarvock_root}/standin/tools/BinsFile.cpp
+  ${tarvock_root}/standin/tools/Check.cpp
+  ${tarvock_root}/standin/tools/Exports.cpp
+  ${tarvock_root}/standin/tools/Process.cpp
+  ${tarvock_root}/standin/tools/Sequences.cpp)
+set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
+
+# The standin program: main and one file per command.
+set(standin_cli_sources
+  ${tarvock_root}/standin/cli/main.cpp
+  ${tarvock_root}/standin/cli/Cli.cpp
+  ${tarvock_root}/standin/tools/Validate.cpp)
+set(standin_cli_include_dirs ${tarvock_root}/standin/cli)

@@ -1,0 +1,26 @@
+// Media types as the stand-in host holds them: the words the actor gives its
+// media type values, the host's media type codes, and a show's bins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// Media words by media type value 1 to 5, as the actor labels them.
+using MediaWords = std::map<int, std::string>;
+
+// The host's media type code for a media type value 1 to 5: 3D (5) is code 6.
+uint16_t HostMediaCode(int mediaValue);
+
+struct Bins {
+  // Bin names by media type value, in the host's order; sections of the
+  // same media type add to it.
+  std::map<int, std::vector<std::string>> mByMedia;
+  std::size_t Count() const;
+};
+
+}  // namespace standin
