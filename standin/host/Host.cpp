@@ -120,28 +120,6 @@ HostEntryProc HostOnlyEntry() {
 
 }  // namespace
 
-const char *ServiceName(Service service) {
-  switch (service) {
-    case Service::PublishOutput:
-      return "PublishOutput";
-    case Service::LookupHelpIndex:
-      return "LookupHelpIndex";
-    case Service::AllocateBlock:
-      return "AllocateBlock";
-    case Service::FreeBlock:
-      return "FreeBlock";
-    case Service::ReportAssertion:
-      return "ReportAssertion";
-    case Service::LoadActorPicture:
-      return "LoadActorPicture";
-    case Service::DrawActorPicture:
-      return "DrawActorPicture";
-    case Service::QueryMediaBin:
-      return "QueryMediaBin";
-  }
-  return "?";
-}
-
 std::string DescribeCall(const Call &call) {
   char line[256];
   const auto &a = call.mArgs;
@@ -230,11 +208,6 @@ void Host::MediaBins::Add(const std::string &name) {
   mPacked.append(name, 0, std::min<std::size_t>(name.size(), 999));
   mPacked.push_back('\0');
   mStarts.push_back(mPacked.size());
-}
-
-void Host::AddBin(uint16_t mediaCode, const std::string &name) {
-  mBins[mediaCode].Add(name);
-  mQueriedBins = nullptr;
 }
 
 void Host::SetBins(uint16_t mediaCode, const std::vector<std::string> &names) {

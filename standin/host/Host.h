@@ -27,7 +27,6 @@ enum class Service {
   DrawActorPicture,
   QueryMediaBin,
 };
-const char *ServiceName(Service service);
 
 // One service call as the host received it.
 struct Call {
@@ -84,7 +83,6 @@ class Host {
   HostServices *Services() { return &mServices; }
 
   // Bins, numbered from 1 in the order added, per host media type code.
-  void AddBin(uint16_t mediaCode, const std::string &name);
   void SetBins(uint16_t mediaCode, const std::vector<std::string> &names);
   const std::vector<std::string> &Bins(uint16_t mediaCode) const;
   void ClearBins() {

@@ -34,7 +34,6 @@ class Instance {
 
   void Create();
   void Dispose();
-  bool Created() const { return mCreated; }
 
   // Delivers an input value; the payload is an integer, type 2 by default.
   void ApplyInt(uint16_t index, int32_t payload, uint16_t type = kValueTypeInt);
