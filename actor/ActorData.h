@@ -24,15 +24,16 @@ inline constexpr int32_t kOutTrigger = 2;
 
 // The name buffer one search hands to QueryMediaBin; the host writes at most
 // this many bytes, the NUL included.
-inline constexpr std::size_t kBinNameBytes = 1000;
+inline constexpr std::size_t kBinNameBytes = kBinNameBufferBytes;
 
 // Media type input value (1 to 5) to host media type code. 3D is code 6:
 // the host has no media type 5 in this list.
-inline constexpr uint16_t kHostMediaCodes[5] = {1, 2, 3, 4, 6};
+inline constexpr uint16_t kHostMediaCodes[5] = {kMediaCodeVideo, kMediaCodeAudio, kMediaCodeMidi,
+                                                kMediaCodePicture, kMediaCode3D};
 
 // Settings a new instance starts with: the defaults the property text
 // announces, so that nothing is read before the host delivers the inputs.
-inline constexpr uint16_t kDefaultMediaCode = 1;
+inline constexpr uint16_t kDefaultMediaCode = kMediaCodeVideo;
 inline constexpr uint8_t kDefaultDelimited = 1;
 inline constexpr int32_t kDefaultDelimiter = 58;  // ':'
 

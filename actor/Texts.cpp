@@ -38,7 +38,7 @@ bool8 TVK_ABI FormatInputValue(HostParams *params, ActorInfo * /*ioActorInfo*/, 
   if (params == nullptr || value == nullptr) {
     return 0;
   }
-  if (kind != 1 || index != kInMediaType) {
+  if (kind != kPropertyKindInput || index != kInMediaType) {
     return 0;
   }
   const auto label = static_cast<uint32_t>(PayloadInt(value)) - 1U;

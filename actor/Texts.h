@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "TarvockHost.h"
+
 // Seven lines, five inputs then two outputs, each ending in one CR; no LF.
 // Fields: keyword, name, identifier, value type, display format, minimum,
 // maximum, default, separated by runs of tabs. The identifier of line 4 is
@@ -61,7 +63,7 @@ inline constexpr std::size_t kMediaTypeLabelCount = 5;
 inline constexpr const char *kMediaTypeLabels[kMediaTypeLabelCount] = {"video", "audio", "midi",
                                                                        "picture", "3D"};
 // The host's label buffer holds at least 8 bytes; every label fits with its NUL.
-inline constexpr std::size_t kLongestLabelBytes = 8;
+inline constexpr std::size_t kLongestLabelBytes = kLabelBufferBytes;
 constexpr bool LabelsFit() {
   for (const char *label : kMediaTypeLabels) {
     std::size_t length = 0;

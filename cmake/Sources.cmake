@@ -1,6 +1,6 @@
 # The source lists of the project's libraries, one list each, shared by the
 # main build (with its tests and benchmarks) and the fuzz build.
-set(tarvock_root ${CMAKE_CURRENT_LIST_DIR}/..)
+cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tarvock_root)
 
 # The actor and its entry point: the module, and the actor's unit tests.
 set(tarvock_actor_sources
@@ -9,7 +9,7 @@ set(tarvock_actor_sources
   ${tarvock_root}/actor/Texts.cpp
   ${tarvock_root}/actor/Picture.cpp
   ${tarvock_root}/plugin/GetActorInfo.cpp)
-set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor ${tarvock_root}/plugin)
+set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 
 # The stand-in host library: services, guarded buffers, instances, module
 # loading, the property text reader. It includes nothing of the tools.

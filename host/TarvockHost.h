@@ -1,15 +1,32 @@
 /*
- * The host's records, service table and value types, byte for byte.
+ * The binary interface between the Tarvock plug-in and its host: the host's
+ * records, its service table, the plug-in's handlers and its one exported
+ * entry point, byte for byte.
  *
- * Plug-in and stand-in host both include this header. Every record is a byte
- * table fixed by the host for builds with 4-byte addresses; for 8-byte
- * addresses the same fields keep their order and the addresses widen to
- * 8 bytes with natural alignment. Runs of bytes that belong to the host are
- * named arrays after their 4-byte-build offset, so that each struct reads as
- * its table. The static_asserts at the end pin every offset the plug-in
- * touches, for both address widths.
+ * The plug-in and the stand-in host both include this header. Every record
+ * is a byte table fixed by the host for builds with 4-byte addresses; for
+ * 8-byte addresses the same fields keep their order and the addresses widen
+ * to 8 bytes with natural alignment. Runs of bytes that belong to the host
+ * are named arrays after their 4-byte-build offset, so that each struct
+ * reads as its table. The static_asserts at the end pin every offset the
+ * plug-in touches, for both address widths.
  *
- * C-compatible: plain structs of <stdint.h> types, no C++ in the interface.
+ * C-compatible: plain structs of <stdint.h> types, no C++ in the interface;
+ * tests/HostHeaderC.c compiles it as C99 and as C11 in every build.
+ *
+ * Rules that hold for every entry point below:
+ *
+ * - Threads. The host calls the plug-in from one thread at a time, its show
+ *   thread; no handler is entered again while one runs. A service is called
+ *   only from inside a handler, on the thread of that call, and returns
+ *   before the handler goes on. The plug-in starts no thread.
+ * - Pointers. Every record handed to a handler is the host's and lives at
+ *   least as long as the call, unless a field says otherwise; the plug-in
+ *   keeps no pointer to it beyond the call, except where noted.
+ * - Answers. A bool8 answer is 1 for true; where a rule says "exactly 1",
+ *   2 and 255 are not true.
+ * - Nothing unwinds across the boundary: every entry point is a C function
+ *   that returns normally.
  */
 #ifndef TARVOCK_HOST_H
 #define TARVOCK_HOST_H
@@ -40,9 +57,17 @@
 
 #ifdef __cplusplus
 #define TVK_STATIC_ASSERT(cond, why) static_assert(cond, why)
+#define TVK_NOEXCEPT noexcept
 extern "C" {
-#else
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define TVK_STATIC_ASSERT(cond, why) _Static_assert(cond, why)
+#define TVK_NOEXCEPT
+#else
+/* C99: an array of negative size stops the build. */
+#define TVK_ASSERT_NAME2(line) tvk_static_assert_##line
+#define TVK_ASSERT_NAME(line) TVK_ASSERT_NAME2(line)
+#define TVK_STATIC_ASSERT(cond, why) typedef char TVK_ASSERT_NAME(__LINE__)[(cond) ? 1 : -1]
+#define TVK_NOEXCEPT
 #endif
 
 /* An 8-bit answer where 1 is true. Compared with exactly 1 where a rule says
@@ -56,33 +81,97 @@ typedef struct Value Value;
 typedef struct HostString HostString;
 typedef struct ActorPicture ActorPicture;
 
-/* Value type codes the plug-in writes into the values it publishes. */
-enum { kValueTypeBool = 1, kValueTypeInt = 2 };
+/* ---- The interface's numbers -------------------------------------------- */
+
+/* Value.mType: what the payload holds. The plug-in writes the first two into
+ * the values it publishes; it reads input payloads without looking at it. */
+enum {
+  kValueTypeBool = 1,  /* payload 0 or 1 */
+  kValueTypeInt = 2,   /* payload a signed 32-bit integer */
+  kValueTypeString = 3 /* payload the address of a HostString */
+};
+
+/* The property kind byte of GetHelpText, LookupHelpIndex and
+ * FormatInputValue. The interface fixes one kind: an input. */
+enum { kPropertyKindInput = 1 };
+
+/* Buffer sizes, in bytes. */
+enum {
+  /* FormatInputValue's label buffer holds at least this many bytes; the
+   * handler is not told its size. */
+  kLabelBufferBytes = 8,
+  /* QueryMediaBin's name buffer: the host writes at most this many bytes,
+   * the terminating NUL included. */
+  kBinNameBufferBytes = 1000,
+  /* So the longest bin name the host hands over has this many bytes. */
+  kBinNameMaxLength = kBinNameBufferBytes - 1
+};
+
+/* The host's media type codes, as QueryMediaBin takes them. There is no
+ * code 5: 3D is code 6. */
+enum {
+  kMediaCodeVideo = 1,
+  kMediaCodeAudio = 2,
+  kMediaCodeMidi = 3,
+  kMediaCodePicture = 4,
+  kMediaCode3D = 6
+};
 
 /* ---- Host services ------------------------------------------------------
  * Entry points of the host, reached through HostParams.mServices while a
- * handler runs. None of them carries a host context of its own. */
+ * handler runs, on the handler's thread. None carries a host context of its
+ * own: they are plain functions of the host. Each may be called any number
+ * of times within one handler call. */
 
-/* Takes the value for the output; the Value is the caller's and lives only
- * during the call. The answer is not read. */
+/* Sets an output of the instance whose properties propertiesRef names.
+ * output: the output index, from 1 in the order of the property text.
+ * value: the caller's; read during the call only, so a local will do.
+ * Answer: not meaningful; the plug-in does not read it. */
 typedef int32_t(TVK_ABI *PublishOutputProc)(uint32_t propertiesRef, int32_t output, Value *value);
-/* Answers the position, 0 to 7, of the help text for a kind and index. */
+
+/* Answers the help index, 0 to 7, of the help text that belongs to a kind
+ * and index, as GetHelpText received them. A host may answer another number
+ * for a property it does not know; the plug-in must not read past its table. */
 typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t kind, uint16_t index);
-/* A block of at least size bytes, valid until FreeBlock, or null. Its content
- * is unknown. The flag is always 1. */
+
+/* A block of at least size bytes, or null when there is none. The block is
+ * the plug-in's until it passes it to FreeBlock, and its content is unknown.
+ * flag: always 1. */
 typedef void *(TVK_ABI *AllocateBlockProc)(uint32_t size, uint32_t flag);
+
+/* Takes back a block from AllocateBlock; the plug-in must not touch it
+ * afterwards. Answer: not meaningful. */
 typedef int32_t(TVK_ABI *FreeBlockProc)(void *block);
-/* Shows a failed check; the caller goes on after it returns. */
+
+/* Shows a failed check of the plug-in. condition and actorName are the
+ * plug-in's NUL-terminated texts, read during the call only; actorName is the
+ * very address of ActorInfo.mActorName. line: the source line of the check.
+ * Returns, and the handler goes on. */
 typedef void(TVK_ABI *ReportAssertionProc)(const char *condition, const char *actorName,
                                            int32_t line);
-/* Fills the picture record and sets mLoaded nonzero when it holds a picture. */
+
+/* Fills the plug-in's picture record and sets its mLoaded nonzero when it
+ * holds a picture; leaves mLoaded zero when there is none.
+ * info: the instance asking. zero: always 0.
+ * picture: the plug-in's storage, which outlives the call (it is the
+ * process's one record); the host may keep its address.
+ * Answer: not meaningful. */
 typedef int32_t(TVK_ABI *LoadActorPictureProc)(ActorInfo *info, int32_t zero,
                                                ActorPicture *picture);
-typedef int32_t(TVK_ABI *DrawActorPictureProc)(ActorInfo *info, uint8_t flag, int32_t value,
+
+/* Draws the picture a LoadActorPicture call put in the record. drawFlag and
+ * drawValue are DrawActorArea's, passed on unchanged; their meaning is the
+ * host's. Answer: not meaningful. */
+typedef int32_t(TVK_ABI *DrawActorPictureProc)(ActorInfo *info, uint8_t drawFlag, int32_t drawValue,
                                                ActorPicture *picture);
-/* Exactly 1 when the bin exists and its NUL-terminated name, at most 1000
- * bytes with the NUL, stands in name. binUniqueID and mediaCount are written
- * by the host and never read by the plug-in. */
+
+/* Asks for bin `bin` (from 1) of the host's bins of mediaType (a kMediaCode).
+ * Answer: exactly 1 when the bin exists; then its NUL-terminated name, at
+ * most kBinNameBufferBytes with the NUL, stands in name. Any other answer:
+ * no such bin, and name holds nothing to read.
+ * name: the plug-in's buffer of kBinNameBufferBytes; the size is not passed.
+ * binUniqueID, mediaCount: the plug-in's variables; the host writes them and
+ * the plug-in never reads them. */
 typedef bool8(TVK_ABI *QueryMediaBinProc)(ActorInfo *info, uint16_t mediaType, int32_t bin,
                                           char *name, int32_t *binUniqueID, int32_t *mediaCount);
 
@@ -90,43 +179,107 @@ typedef bool8(TVK_ABI *QueryMediaBinProc)(ActorInfo *info, uint16_t mediaType, i
 typedef void(TVK_ABI *HostEntryProc)(void);
 
 /* ---- Handlers -----------------------------------------------------------
- * Entry points of the plug-in, installed by GetActorInfo in ActorInfo. */
+ * Entry points of the plug-in, installed by GetActorInfo in ActorInfo and
+ * called by the host on its show thread. In each, params is the host's
+ * parameter block (never null) and ioActorInfo the record of the instance
+ * served; the handler reads or writes only its mPropertiesRef and
+ * mActorDataPtr. The entry points stay valid while the module is loaded. */
 
+/* Answers the property text: one line per property, each ending in CR, five
+ * inputs then two outputs; the order numbers the properties from 1, inputs
+ * and outputs apart. The text is the plug-in's constant: the host reads it in
+ * place, may keep the address while the module is loaded, and never writes
+ * or frees it. Any time, as often as the host likes; always the same address. */
 typedef const char *(TVK_ABI *GetPropertyTextProc)(void);
+
+/* Copies the help text of a property (or of the actor itself) into buffer.
+ * kind, index: passed unchanged to LookupHelpIndex, whose answer alone
+ * selects the text. buffer: the host's, at least maxCount bytes; the handler
+ * writes at most maxCount bytes, NUL padding included, and nothing when
+ * maxCount is 0. Any time, as often as the host likes; keeps no state. */
 typedef void(TVK_ABI *GetHelpTextProc)(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
                                        uint16_t index, char *buffer, uint32_t maxCount);
+
+/* Makes the instance's data through AllocateBlock and stores it in
+ * ioActorInfo->mActorDataPtr (null when the allocation failed, which it
+ * reports through ReportAssertion). Called once per instance, before any
+ * other handler of that instance. */
 typedef void(TVK_ABI *CreateActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
+
+/* Returns the instance's data through FreeBlock. Called once per created
+ * instance, as its last handler; the record's mActorDataPtr must not be used
+ * afterwards. */
 typedef void(TVK_ABI *DisposeActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
-/* The host may pass more arguments; they are not read. */
+
+/* A notice from the host, which the plug-in ignores. The host may pass more
+ * arguments than these two; they are not read. Any time, as often as the
+ * host likes. */
 typedef void(TVK_ABI *IgnoreNoticeProc)(HostParams *params, ActorInfo *ioActorInfo);
+
+/* Delivers a changed input value. index: the input, from 1 in the order of
+ * the property text. unused: not read. value: the host's, read during the
+ * call; a string payload (a HostString) stays the host's and must stay alive
+ * until the next value of the same input has been delivered, because the
+ * plug-in keeps a pointer to it. A value on the trigger input runs the bin
+ * search and may publish both outputs before the call returns. Any number
+ * of times, for any input in any order, between CreateActorData and
+ * DisposeActorData. */
 typedef void(TVK_ABI *ApplyInputValueProc)(HostParams *params, ActorInfo *ioActorInfo,
                                            uint16_t index, int32_t unused, const Value *value);
+
+/* Writes the label of an input value into buffer and answers 1; answers 0
+ * and leaves buffer untouched when the kind, index or value has no label.
+ * value: the host's, only read. buffer: the host's, at least
+ * kLabelBufferBytes; the size is not passed. Any time, as often as the host
+ * likes. */
 typedef bool8(TVK_ABI *FormatInputValueProc)(HostParams *params, ActorInfo *ioActorInfo,
                                              uint8_t kind, uint16_t index, const Value *value,
                                              char *buffer);
+
+/* Tells the size of the actor's drawn area, taken from the picture; asks
+ * LoadActorPicture for it while the picture record is empty. The four
+ * pointers are the host's 16-bit variables: the first two receive the
+ * picture's two sizes, the last two receive 0 (what they mean is the host's).
+ * Answer: 1. Any number of times. */
 typedef bool8(TVK_ABI *GetActorAreaSizeProc)(HostParams *params, ActorInfo *ioActorInfo,
-                                             int16_t *first, int16_t *second, int16_t *third,
-                                             int16_t *fourth);
-typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorInfo, void *host3,
-                                         int16_t selector, void *host5, int32_t value, void *host7,
-                                         uint8_t flag);
-/* A slot the plug-in leaves as the host put it. */
+                                             int16_t *outFirstSize, int16_t *outSecondSize,
+                                             int16_t *outOpaque5, int16_t *outOpaque6);
+
+/* Has the host draw the picture, through DrawActorPicture, when selector is 1
+ * and the picture is loaded; never loads it. opaque3, opaque5 and opaque7 are
+ * the host's and never read. drawValue and drawFlag are passed on unchanged.
+ * Any number of times. */
+typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorInfo, void *opaque3,
+                                         int16_t selector, void *opaque5, int32_t drawValue,
+                                         void *opaque7, uint8_t drawFlag);
+
+/* A slot the plug-in leaves as the host put it, or writes null. */
 typedef void(TVK_ABI *HostSlotProc)(void);
 
-/* The exported entry point. The first argument is ignored. */
+/* ---- The exported entry point -------------------------------------------
+ * The module's one exported symbol, found by the host by this plain name.
+ * Fills ioActorInfo's class fields (mCategory, mClassID, mWord12,
+ * mActorName) and its handler slots, and reads nothing from it; every other
+ * byte keeps what the host put there. ignored: any value, null included.
+ * ioActorInfo: the host's record, at least sizeof(ActorInfo) bytes. May be
+ * called again, on the same record or another, from any thread: it keeps no
+ * state and always writes the same values. */
 typedef void(TVK_ABI *GetActorInfoProc)(void *ignored, ActorInfo *ioActorInfo);
+TVK_EXPORT void TVK_ABI GetActorInfo(void *ignored, ActorInfo *ioActorInfo) TVK_NOEXCEPT;
 
 /* ---- Records ------------------------------------------------------------ */
 
-/* The host's parameter block, first argument of every handler. Host-owned;
- * the plug-in reads mServices only while the handler runs and keeps no copy. */
+/* The host's parameter block, first argument of every handler. Host-owned
+ * and valid during the handler call; the plug-in reads mServices only while
+ * the handler runs and keeps no copy of either. */
 struct HostParams {
   uint8_t mHost0[12];
   HostServices *mServices; /* host-owned table, never written by the plug-in */
 };
 
 /* The host's table of entry points, at least 344 bytes with 4-byte
- * addresses. Each host array counts entries, named after its byte offset. */
+ * addresses. Host-owned and never written by the plug-in. Each host array
+ * counts entries, named after its byte offset. */
 struct HostServices {
   HostEntryProc mHost0[7];
   PublishOutputProc PublishOutput; /* byte 28 */
@@ -158,9 +311,13 @@ struct ActorInfo {
 #if TVK_ADDRESS_BYTES == 4
   uint8_t mHost28[4]; /* with 8-byte addresses mActorName covers these bytes */
 #endif
-  uint32_t mPropertiesRef; /* the host's reference to the instance's properties */
+  /* The host's reference to the instance's properties, written by the host;
+   * handlers pass it back to LookupHelpIndex and PublishOutput. */
+  uint32_t mPropertiesRef;
   uint8_t mHost36[268];
-  void *mActorDataPtr; /* the instance's ActorData; the host leaves it alone */
+  /* The instance's data: written by CreateActorData, the plug-in's block
+   * from AllocateBlock until DisposeActorData; the host leaves it alone. */
+  void *mActorDataPtr;
   uint8_t mHost308[12];
   GetPropertyTextProc GetPropertyText;   /* slot 0, byte 320 */
   GetHelpTextProc GetHelpText;           /* slot 1, byte 324 */
@@ -179,11 +336,12 @@ struct ActorInfo {
   HostSlotProc mNullSlot376;             /* slot 14: written null */
 };
 
-/* A host value. The payload is a 32-bit integer or the address of a
- * HostString; the plug-in reads it without looking at mType. With 8-byte
- * addresses an integer payload is the low half, little-endian. */
+/* A value, the host's for an input and the plug-in's local for an output.
+ * The payload is a 32-bit integer or the address of a HostString; the
+ * plug-in reads it without looking at mType. With 8-byte addresses an
+ * integer payload is the low half, little-endian. */
 struct Value {
-  uint16_t mType;
+  uint16_t mType; /* a kValueType */
   union {
     int32_t mInt;
     HostString *mString;
@@ -276,6 +434,8 @@ TVK_SIZE(ActorPicture, 16 + 4096, 16 + 4096);
 #undef TVK_AT
 #undef TVK_SIZE
 #undef TVK_SERVICE_AT
+
+TVK_STATIC_ASSERT(sizeof(bool8) == 1, "bool8 is one byte");
 
 #ifdef __cplusplus
 }

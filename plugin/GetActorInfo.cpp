@@ -1,7 +1,5 @@
 // The module's one exported entry point: fills the host's actor record with
 // the actor's name, identity codes and handler slots.
-#include "GetActorInfo.h"
-
 #include "ActorData.h"
 
 namespace {

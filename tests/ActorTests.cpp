@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "ActorData.h"
-#include "GetActorInfo.h"
 #include "Host.h"
 #include "Instance.h"
 #include "MatchCases.h"

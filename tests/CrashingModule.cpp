@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "GetActorInfo.h"
+#include "TarvockHost.h"
 
 namespace {
 

@@ -145,7 +145,8 @@ void TVK_ABI PeerApply(HostParams *params, ActorInfo *info, uint16_t index, int3
 
 }  // namespace
 
-extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void * /*ignored*/, ActorInfo *ioActorInfo) {
+extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void * /*ignored*/,
+                                                ActorInfo *ioActorInfo) noexcept {
   ioActorInfo->mActorName = kPeerName;
   ioActorInfo->CreateActorData = PeerCreate;
   ioActorInfo->DisposeActorData = PeerDispose;

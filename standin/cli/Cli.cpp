@@ -220,7 +220,7 @@ int RunDescribe(const CommonOptions &common) {
   };
 
   std::cout << "The actor\n";
-  printHelp(helpOf(0, 0));
+  printHelp(helpOf(kPropertyKindActor, 0));
   std::cout << "\n";
   char row[256];
   std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", "property", "name",
@@ -240,7 +240,7 @@ int RunDescribe(const CommonOptions &common) {
       }
       std::cout << "        values: " << labels << "\n";
     }
-    printHelp(helpOf(p.mInput ? 1 : 2, p.mIndex));
+    printHelp(helpOf(p.mInput ? uint8_t{kPropertyKindInput} : kPropertyKindOutput, p.mIndex));
   }
   actor->Dispose();
   return 0;

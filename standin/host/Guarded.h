@@ -9,6 +9,10 @@
 
 namespace standin {
 
+// What the host puts in the bytes of its records that are not the
+// plug-in's, and in values it hands over, so that a stray write shows.
+inline constexpr uint8_t kHostFill = 0xA5;
+
 class GuardedBuffer {
  public:
   static constexpr std::size_t kGuardBytes = 32;  // keeps the data 16-byte aligned

@@ -12,8 +12,6 @@ namespace {
 
 Host *sCurrent = nullptr;
 
-// Bytes the host owns in its records, so that a stray plug-in write shows.
-constexpr uint8_t kHostFill = 0xA5;
 // What a fresh block holds: the host promises nothing about its content.
 constexpr uint8_t kBlockFill = 0xCD;
 
@@ -40,9 +38,9 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
   int32_t answer = 0;
   if (host.mHelpIndex) {
     answer = host.mHelpIndex(kind, index);
-  } else if (kind == 1) {
+  } else if (kind == kPropertyKindInput) {
     answer = index;
-  } else if (kind == 2) {
+  } else if (kind == kPropertyKindOutput) {
     answer = 5 + index;
   }
   host.Record(
@@ -205,7 +203,7 @@ void Host::MediaBins::Add(const std::string &name) {
     mStarts.push_back(0);
   }
   mNames.push_back(name);
-  mPacked.append(name, 0, std::min<std::size_t>(name.size(), 999));
+  mPacked.append(name, 0, std::min<std::size_t>(name.size(), kBinNameMaxLength));
   mPacked.push_back('\0');
   mStarts.push_back(mPacked.size());
 }
@@ -278,7 +276,7 @@ uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *
   const bool exists = bin >= 1 && index < count;
   const uint8_t answer = mQueryAnswer ? mQueryAnswer(mediaType, bin) : (exists ? 1 : 0);
   if (answer == 1) {
-    // The host's limit: at most 1000 bytes with the NUL, packed that way.
+    // The host's limit: at most kBinNameBufferBytes with the NUL, packed that way.
     if (exists) {
       const std::size_t start = bins.mStarts[index];
       std::memcpy(name, bins.mPacked.data() + start, bins.mStarts[index + 1] - start);

@@ -17,6 +17,11 @@
 
 namespace standin {
 
+// The property kinds the stand-in host passes to GetHelpText beside the
+// interface's kPropertyKindInput: outputs, and the actor itself.
+inline constexpr uint8_t kPropertyKindOutput = 2;
+inline constexpr uint8_t kPropertyKindActor = 0;
+
 enum class Service {
   PublishOutput,
   LookupHelpIndex,
@@ -131,7 +136,7 @@ class Host {
   HostParams mParams{};
   HostServices mServices{};
   // One media type's bins: the names, and the same names packed end to end
-  // (each cut to the host's 999 bytes and NUL-terminated) so that a walk reads
+  // (each cut to the host's kBinNameMaxLength bytes and NUL-terminated) so that a walk reads
   // memory in order.
   struct MediaBins {
     std::vector<std::string> mNames;

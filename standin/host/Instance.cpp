@@ -47,7 +47,7 @@ void Instance::Dispose() {
 }
 
 void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
-  GuardedBuffer value(sizeof(Value), 0xA5);
+  GuardedBuffer value(sizeof(Value), kHostFill);
   auto *record = reinterpret_cast<Value *>(value.data());
   record->mType = type;
   std::memcpy(&record->mPayload, &payload, sizeof payload);
@@ -70,9 +70,9 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
     }
     mHost.Watch(string.get());
   }
-  GuardedBuffer value(sizeof(Value), 0xA5);
+  GuardedBuffer value(sizeof(Value), kHostFill);
   auto *record = reinterpret_cast<Value *>(value.data());
-  record->mType = 3;
+  record->mType = kValueTypeString;
   record->mPayload.mString = string ? reinterpret_cast<HostString *>(string->data()) : nullptr;
   if (Info()->ApplyInputValue != nullptr) {
     Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
@@ -128,7 +128,7 @@ std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, i
                                                  std::size_t bufferBytes) {
   constexpr uint8_t kFill = 0xEE;
   GuardedBuffer buffer(bufferBytes, kFill);
-  GuardedBuffer value(sizeof(Value), 0xA5);
+  GuardedBuffer value(sizeof(Value), kHostFill);
   auto *record = reinterpret_cast<Value *>(value.data());
   record->mType = type;
   std::memcpy(&record->mPayload, &payload, sizeof payload);

@@ -51,10 +51,10 @@ class Instance {
   std::string HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill = 0xEE);
   // The label written, or nothing when the handler answered 0 (with buffer
   // set to whether it stayed untouched).
-  // The buffer is bufferBytes long (the host's documented least is 8).
+  // The buffer is bufferBytes long (the least the host promises by default).
   std::optional<std::string> FormatInput(uint8_t kind, uint16_t index, int32_t payload,
                                          uint16_t type = kValueTypeInt, bool *untouched = nullptr,
-                                         std::size_t bufferBytes = 8);
+                                         std::size_t bufferBytes = kLabelBufferBytes);
   AreaSize GetAreaSize();
   void DrawArea(int16_t selector, int32_t value, uint8_t flag);
 

@@ -3,7 +3,12 @@
 namespace standin {
 
 uint16_t HostMediaCode(int mediaValue) {
-  return static_cast<uint16_t>(mediaValue == 5 ? 6 : mediaValue);
+  static constexpr uint16_t kCodes[] = {kMediaCodeVideo, kMediaCodeAudio, kMediaCodeMidi,
+                                        kMediaCodePicture, kMediaCode3D};
+  // A value outside 1 to 5 names no media type: its code is the value itself,
+  // which the host holds no bins for.
+  return mediaValue >= 1 && mediaValue <= 5 ? kCodes[mediaValue - 1]
+                                            : static_cast<uint16_t>(mediaValue);
 }
 
 std::size_t Bins::Count() const {

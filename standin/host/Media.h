@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TarvockHost.h"
+
 namespace standin {
 
 // Media words by media type value 1 to 5, as the actor labels them.

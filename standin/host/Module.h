@@ -31,7 +31,7 @@ class Module {
   // guard bytes around it held.
   std::vector<uint8_t> FillRecord(uint8_t fill, void *firstArgument, bool &guardsIntact) const;
 
-  static constexpr uint8_t kRecordFill = 0xA5;
+  static constexpr uint8_t kRecordFill = kHostFill;
 
  private:
   Module(void *handle, GetActorInfoProc entry);

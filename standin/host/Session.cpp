@@ -32,7 +32,7 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   }
   session->mProperties = std::move(*properties);
   for (int value = 1; value <= 5; ++value) {
-    if (auto label = probe.FormatInput(1, 1, value)) {
+    if (auto label = probe.FormatInput(kPropertyKindInput, 1, value)) {
       session->mWords[value] = *label;
     }
   }

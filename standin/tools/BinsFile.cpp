@@ -107,9 +107,9 @@ bool ReadName(const std::string &line, std::string &name, std::string &why) {
     }
     name = line;
   }
-  if (name.size() > kMaxBinNameBytes) {
+  if (name.size() > kBinNameMaxLength) {
     why = "the name is " + std::to_string(name.size()) + " bytes; the host takes at most " +
-          std::to_string(kMaxBinNameBytes);
+          std::to_string(kBinNameMaxLength);
     return false;
   }
   return true;

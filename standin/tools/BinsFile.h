@@ -19,9 +19,6 @@
 
 namespace standin {
 
-// The host refuses bin names longer than this (1000 bytes with the NUL).
-inline constexpr std::size_t kMaxBinNameBytes = 999;
-
 // The media type value a word or number names, or 0. Words match without
 // regard to case; numbers are 1 to 5.
 int MediaValueOf(const std::string &word, const MediaWords &words);

@@ -156,7 +156,7 @@ std::vector<int32_t> ModelRun(const Sequence &sequence) {
     } else if (step.mKind == Step::kNullName) {
       text.reset();
     } else if (step.mIndex == 1 && step.mPayload >= 1 && step.mPayload <= 5) {
-      media = static_cast<uint16_t>(step.mPayload == 5 ? 6 : step.mPayload);
+      media = HostMediaCode(step.mPayload);
     } else if (step.mIndex == 3) {
       delimited = step.mPayload != 0;
     } else if (step.mIndex == 4) {

@@ -225,12 +225,12 @@ void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome 
   int wrong = 0;
   for (int32_t helpIndex = 0; helpIndex < 8; ++helpIndex) {
     host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
-    const std::string whole = actor->HelpText(1, 1, 4096, 0xEE);
+    const std::string whole = actor->HelpText(kPropertyKindInput, 1, 4096, 0xEE);
     const std::string text = whole.substr(0, whole.find('\0'));
     const auto length = static_cast<uint32_t>(text.size());
     for (const uint32_t maxCount : {0U, 1U, length - 1, length, length + 1, 4096U}) {
       const std::size_t faults = host.mFaults.size();
-      const std::string buffer = actor->HelpText(1, 1, maxCount, 0xEE);
+      const std::string buffer = actor->HelpText(kPropertyKindInput, 1, maxCount, 0xEE);
       ++copies;
       overruns += host.mFaults.size() > faults ? 1 : 0;
       if (maxCount >= 1 && buffer.find('\0') == std::string::npos) {
@@ -247,15 +247,17 @@ void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome 
     }
   }
   for (int32_t value = 1; value <= 5; ++value) {
-    const auto label = actor->FormatInput(1, 1, value);
+    const auto label = actor->FormatInput(kPropertyKindInput, 1, value);
     if (!label) {
       outcome.Fail("no label for media type " + std::to_string(value));
       continue;
     }
     // The least buffer the host promises, one exactly the label's size, a large one.
-    for (const std::size_t bytes : {std::size_t{8}, label->size() + 1, std::size_t{64}}) {
+    for (const std::size_t bytes :
+         {std::size_t{kLabelBufferBytes}, label->size() + 1, std::size_t{64}}) {
       const std::size_t faults = host.mFaults.size();
-      const auto again = actor->FormatInput(1, 1, value, kValueTypeInt, nullptr, bytes);
+      const auto again =
+          actor->FormatInput(kPropertyKindInput, 1, value, kValueTypeInt, nullptr, bytes);
       ++copies;
       overruns += host.mFaults.size() > faults ? 1 : 0;
       if (!again || again->size() >= bytes) {
@@ -298,15 +300,16 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
   find("d", 0, 4, "answers 1, 1, 1, 0");
   host.mQueryAnswer = nullptr;
 
-  const std::string longName(999, 'n');
-  host.SetBins(1, {"", "", "z", longName, longName.substr(0, 998) + ":"});
+  const std::string longName(kBinNameMaxLength, 'n');
+  host.SetBins(1, {"", "", "z", longName, longName.substr(0, kBinNameMaxLength - 1) + ":"});
   actor->ApplyInt(3, 0, kValueTypeBool);
   find("", 1, 1, "prefix, empty name and text");
   find(longName, 4, 4, "prefix, 999-byte name");
   actor->ApplyInt(3, 1, kValueTypeBool);
   find("", 1, 1, "delimited, empty name and text");
   find(longName, 4, 4, "delimited, 999-byte name");
-  find(longName.substr(0, 998), 5, 5, "delimited, 999-byte name with its delimiter last");
+  find(longName.substr(0, kBinNameMaxLength - 1), 5, 5,
+       "delimited, 999-byte name with its delimiter last");
 
   actor->ApplyInt(1, 3);  // MIDI: no bins at all
   find("x", 0, 1, "empty media type");
