@@ -33,7 +33,7 @@ int main(int argc, char **argv) {
   }
   host.SetBins(1, names);
   standin::Instance actor(host, module->Record(), 7);
-  actor.Create();
+  actor.CreateActorData();
   actor.ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
   actor.ApplyName("none");
   Value trigger{};

@@ -70,7 +70,7 @@ void SetUp(Show &show, Actor &actor, const std::string &file, bool delimited,
     std::exit(2);
   }
   actor.instance = std::make_unique<standin::Instance>(show.host, actor.module->Record(), 7);
-  actor.instance->Create();
+  actor.instance->CreateActorData();
   actor.instance->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
   actor.instance->ApplyName(searchText);
 }

@@ -31,7 +31,7 @@ ActorInfo LinkedRecord() {
 
 class ActorTest : public ::testing::Test {
  protected:
-  void SetUp() override { actor.Create(); }
+  void SetUp() override { actor.CreateActorData(); }
   void TearDown() override { EXPECT_TRUE(host.mFaults.empty()) << host.mFaults.front(); }
 
   ActorData &Data() { return *static_cast<ActorData *>(actor.Info()->mActorDataPtr); }
@@ -247,7 +247,7 @@ TEST_F(ActorTest, TriggerWithoutSearchTextCallsNoService) {
 TEST_F(ActorTest, DisposeFreesTheBlockWithoutReports) {
   void *block = actor.Info()->mActorDataPtr;
   host.ClearRecords();
-  actor.Dispose();
+  actor.DisposeActorData();
   ASSERT_EQ(host.mCalls.size(), 1U);
   EXPECT_EQ(host.mCalls[0].mService, Service::FreeBlock);
   EXPECT_EQ(host.mCalls[0].mPointer, block);
@@ -257,7 +257,7 @@ TEST_F(ActorTest, DisposeFreesTheBlockWithoutReports) {
 TEST_F(ActorTest, NoticeDoesNothing) {
   const ActorData before = Data();
   host.ClearRecords();
-  actor.Notice();
+  actor.IgnoreNotice();
   EXPECT_TRUE(host.mCalls.empty());
   EXPECT_TRUE(SameSettings(before, Data()));
 }
@@ -333,10 +333,10 @@ TEST_F(ActorTest, ANullParameterBlockOrValueChangesNothingAndCallsNoService) {
 }
 
 TEST_F(ActorTest, ASecondDisposalReportsTheMissingRecordAndFreesNothing) {
-  actor.Dispose();
+  actor.DisposeActorData();
   EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
   host.ClearRecords();
-  actor.Dispose();
+  actor.DisposeActorData();
   ASSERT_EQ(host.mReports.size(), 2U);
   EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
   EXPECT_EQ(host.mReports[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
@@ -350,7 +350,7 @@ TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverythi
   host.SetBins(1, {"a"});
   standin::Instance actor(host, LinkedRecord(), kRef);
   actor.Info()->mActorDataPtr = reinterpret_cast<void *>(0x1);  // host garbage before create
-  actor.Create();
+  actor.CreateActorData();
   EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
   ASSERT_EQ(host.mReports.size(), 1U);
   EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
@@ -365,7 +365,7 @@ TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverythi
   EXPECT_TRUE(host.mCalls.empty());
 
   // Disposal: both reports in order, and no FreeBlock of null.
-  actor.Dispose();
+  actor.DisposeActorData();
   ASSERT_EQ(host.mCalls.size(), 2U);
   ASSERT_EQ(host.mReports.size(), 2U);
   EXPECT_EQ(host.mReports[0].mCondition, "info != nil");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Expected.h"
 #include "TarvockHost.h"
 
 namespace {
@@ -15,10 +16,9 @@ void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept {
 }  // namespace
 
 extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
-  static constexpr char kName[] = "Tarvock";
-  ioActorInfo->mActorName = kName;
-  ioActorInfo->mCategory = 0x636E746C;
-  ioActorInfo->mClassID = 0x754B7A64;
-  ioActorInfo->mWord12 = 256;
+  ioActorInfo->mActorName = standin::tarvock::kActorName;
+  ioActorInfo->mCategory = standin::tarvock::kCategory;
+  ioActorInfo->mClassID = standin::tarvock::kClassID;
+  ioActorInfo->mWord12 = standin::tarvock::kWord12;
   ioActorInfo->CreateActorData = CrashOnCreate;
 }

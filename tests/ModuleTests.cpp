@@ -76,8 +76,8 @@ TEST_F(ModuleTest, RecordIsTheSameForAnyFirstArgumentAndOnASecondCall) {
 TEST_F(ModuleTest, ReportsNameTheActorWithTheRecordsNameAddress) {
   host.mAllocationFails = [](uint64_t) { return true; };
   auto actor = NewInstance();
-  actor->Create();
-  actor->Dispose();
+  actor->CreateActorData();
+  actor->DisposeActorData();
   ASSERT_EQ(host.mReports.size(), 3U);
   for (const standin::Report &report : host.mReports) {
     EXPECT_EQ(report.mActorName, module->Record().mActorName);
@@ -91,7 +91,7 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
   host.SetBins(2, {"1:Intro", "100:Crowd", "10:Thunder", "10:Rain"});
   {
     auto actor = NewInstance(0x77);
-    actor->Create();
+    actor->CreateActorData();
     actor->ApplyInt(1, 2);
     actor->ApplyInt(3, 1, kValueTypeBool);
     actor->ApplyInt(4, ':');
@@ -109,7 +109,7 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
     EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
     EXPECT_EQ(host.mPublished[1].mPayload, 1);
     EXPECT_EQ(actor->NameText(), "10");
-    actor->Dispose();
+    actor->DisposeActorData();
   }
   EXPECT_EQ(host.LiveBlocks(), 0U);
   EXPECT_TRUE(host.mReports.empty());

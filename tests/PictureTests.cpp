@@ -12,18 +12,18 @@ namespace {
 TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   auto first = NewInstance(1);
   auto second = NewInstance(2);
-  first->Create();
-  second->Create();
+  first->CreateActorData();
+  second->CreateActorData();
   host.ClearRecords();
 
   // A draw before any size query calls nothing: drawing never loads.
-  first->DrawArea(1, 42, 7);
+  first->DrawActorArea(1, 42, 7);
   EXPECT_TRUE(host.mCalls.empty());
 
   // A load that leaves mLoaded zero: answers 1 with the bytes as the host
   // left them, and the next query asks again.
   host.mPicture = standin::Picture{120, 45, 0xBEEF, false};
-  standin::AreaSize size = first->GetAreaSize();
+  standin::AreaSize size = first->GetActorAreaSize();
   EXPECT_EQ(size.mAnswer, 1);
   EXPECT_EQ(size.mFirst, 120);
   EXPECT_EQ(size.mSecond, 45);
@@ -34,11 +34,11 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   EXPECT_EQ(loads[0].mActor, first->Info());
   EXPECT_EQ(loads[0].mArgs, (std::vector<int64_t>{0}));
   const void *record = loads[0].mPointer;
-  first->DrawArea(1, 42, 7);
+  first->DrawActorArea(1, 42, 7);
   EXPECT_TRUE(host.mDraws.empty());
 
   host.mPicture = standin::Picture{-3, 32767, 0xF00D, true};
-  size = second->GetAreaSize();
+  size = second->GetActorAreaSize();
   EXPECT_EQ(size.mAnswer, 1);
   EXPECT_EQ(size.mFirst, -3);
   EXPECT_EQ(size.mSecond, 32767);
@@ -51,7 +51,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   host.ClearRecords();
   host.mPicture = standin::Picture{1, 1, 1, true};
   for (auto *actor : {first.get(), second.get(), first.get()}) {
-    size = actor->GetAreaSize();
+    size = actor->GetActorAreaSize();
     EXPECT_EQ(size.mAnswer, 1);
     EXPECT_EQ(size.mFirst, -3);
     EXPECT_EQ(size.mSecond, 32767);
@@ -62,10 +62,10 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
 
   // Only selector 1 draws.
   for (const int selector : {0, 2, -1, 32767}) {
-    first->DrawArea(static_cast<int16_t>(selector), 42, 7);
+    first->DrawActorArea(static_cast<int16_t>(selector), 42, 7);
   }
   EXPECT_TRUE(host.mCalls.empty());
-  second->DrawArea(1, -123456, 255);
+  second->DrawActorArea(1, -123456, 255);
   ASSERT_EQ(host.mDraws.size(), 1U);
   EXPECT_EQ(host.mDraws[0].mActor, second->Info());
   EXPECT_EQ(host.mDraws[0].mFlag, 255);
@@ -76,12 +76,12 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   first.reset();
   second.reset();
   auto third = NewInstance(3);
-  third->Create();
+  third->CreateActorData();
   host.ClearRecords();
-  size = third->GetAreaSize();
+  size = third->GetActorAreaSize();
   EXPECT_EQ(size.mFirst, -3);
   EXPECT_EQ(host.CallsOf(Service::LoadActorPicture).size(), 0U);
-  third->DrawArea(1, 5, 1);
+  third->DrawActorArea(1, 5, 1);
   ASSERT_EQ(host.mDraws.size(), 1U);
   EXPECT_EQ(host.mDraws[0].mPicture, record);
 }

@@ -45,9 +45,9 @@ The 1st bin number is 1.)",
 
 TEST_F(ModuleTest, PropertyTextBytes) {
   auto actor = NewInstance();
-  const char *text = actor->PropertyText();
+  const char *text = actor->GetPropertyText();
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(actor->PropertyText(), text);  // the same address every time
+  EXPECT_EQ(actor->GetPropertyText(), text);  // the same address every time
   const std::string all(text);
   EXPECT_EQ(all.size(), 325U);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\r'), 7);
@@ -92,7 +92,7 @@ TEST_F(ModuleTest, PropertyTextBytes) {
 TEST_F(ModuleTest, PropertyTextParsesIntoTheActorsProperties) {
   auto actor = NewInstance();
   std::string error;
-  const auto properties = standin::ParsePropertyText(actor->PropertyText(), error);
+  const auto properties = standin::ParsePropertyText(actor->GetPropertyText(), error);
   ASSERT_TRUE(properties) << error;
   struct Expected {
     bool input;
@@ -131,7 +131,7 @@ TEST_F(ModuleTest, HelpTextsArriveWholeAndPaddedWithNul) {
     host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
     const std::string &text = kExpectedHelp[helpIndex];
     const uint32_t maxCount = static_cast<uint32_t>(text.size()) + 40;
-    const std::string buffer = actor->HelpText(1, 3, maxCount);
+    const std::string buffer = actor->GetHelpText(1, 3, maxCount);
     EXPECT_EQ(buffer, text + std::string(40, '\0')) << "help index " << helpIndex;
   }
   // One lookup per call, with the property reference, kind and index unchanged.
@@ -140,7 +140,7 @@ TEST_F(ModuleTest, HelpTextsArriveWholeAndPaddedWithNul) {
   EXPECT_EQ(lookups[0].mArgs, (std::vector<int64_t>{0x99, 1, 3}));
   // The longest, the actor's own, arrives whole with its NUL from a maximum count of 319.
   host.mHelpIndex = [](uint8_t, uint16_t) { return 0; };
-  EXPECT_EQ(actor->HelpText(0, 0, 319), kExpectedHelp[0] + '\0');
+  EXPECT_EQ(actor->GetHelpText(0, 0, 319), kExpectedHelp[0] + '\0');
 }
 
 TEST_F(ModuleTest, HelpTextCutsEndWithNulInsideTheMaximumCount) {
@@ -161,7 +161,7 @@ TEST_F(ModuleTest, HelpTextCutsEndWithNulInsideTheMaximumCount) {
       {0, ""},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(actor->HelpText(2, 1, c.maxCount), c.expected) << "maxCount " << c.maxCount;
+    EXPECT_EQ(actor->GetHelpText(2, 1, c.maxCount), c.expected) << "maxCount " << c.maxCount;
   }
   EXPECT_EQ(host.CallsOf(Service::LookupHelpIndex).size(), std::size(cases));
 }
@@ -169,8 +169,8 @@ TEST_F(ModuleTest, HelpTextCutsEndWithNulInsideTheMaximumCount) {
 TEST_F(ModuleTest, HelpIndexAloneSelectsTheTextAndOutsideTheTableGivesAnEmptyOne) {
   auto actor = NewInstance();
   host.mHelpIndex = [](uint8_t, uint16_t) { return 4; };
-  const std::string viaInput = actor->HelpText(1, 4, 400);
-  const std::string viaOther = actor->HelpText(2, 9, 400);
+  const std::string viaInput = actor->GetHelpText(1, 4, 400);
+  const std::string viaOther = actor->GetHelpText(2, 9, 400);
   EXPECT_EQ(viaInput, viaOther);
   EXPECT_EQ(viaInput.substr(0, kExpectedHelp[4].size() + 1), kExpectedHelp[4] + '\0');
   const auto lookups = host.CallsOf(Service::LookupHelpIndex);
@@ -180,8 +180,8 @@ TEST_F(ModuleTest, HelpIndexAloneSelectsTheTextAndOutsideTheTableGivesAnEmptyOne
   for (int32_t outside : {8, 9, -1, 1000}) {
     host.mHelpIndex = [outside](uint8_t, uint16_t) { return outside; };
     // One NUL, then the buffer as the host left it.
-    EXPECT_EQ(actor->HelpText(1, 1, 6, 0xEE), std::string(1, '\0') + std::string(5, '\xEE'));
-    EXPECT_EQ(actor->HelpText(1, 1, 0), "");
+    EXPECT_EQ(actor->GetHelpText(1, 1, 6, 0xEE), std::string(1, '\0') + std::string(5, '\xEE'));
+    EXPECT_EQ(actor->GetHelpText(1, 1, 0), "");
   }
 }
 
@@ -221,7 +221,7 @@ TEST_F(ModuleTest, MediaLabelsAndEveryRefusal) {
     SCOPED_TRACE("kind " + std::to_string(c.kind) + " index " + std::to_string(c.index) +
                  " payload " + std::to_string(c.payload) + " type " + std::to_string(c.type));
     bool untouched = false;
-    const auto label = actor->FormatInput(c.kind, c.index, c.payload, c.type, &untouched);
+    const auto label = actor->FormatInputValue(c.kind, c.index, c.payload, c.type, &untouched);
     if (c.label != nullptr) {
       ASSERT_TRUE(label.has_value());
       EXPECT_EQ(*label, c.label);

@@ -93,7 +93,7 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
 TEST_P(TriggerTable, EveryRowPublishesAsTheRulesSay) {
   const bool peer = std::string(GetParam()).find("peer") != std::string::npos;
   standin::Instance actor(host, module->Record(), 0x42);
-  actor.Create();
+  actor.CreateActorData();
   for (const MatchCase &c : kMatchCases) {
     SCOPED_TRACE(Describe(c));
     const Triggered result = Run(actor, c);

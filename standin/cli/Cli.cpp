@@ -175,7 +175,7 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
                 << ")\n";
     }
   }
-  actor->Dispose();
+  actor->DisposeActorData();
   if (common.mJson) {
     Json document = {{"media", mediaWord},
                      {"mode", delimited ? "delimited" : "prefix"},
@@ -195,7 +195,7 @@ int RunDescribe(const CommonOptions &common) {
   }
   const ActorInfo &record = session->GetModule().Record();
   auto actor = session->NewActor();
-  const AreaSize size = actor->GetAreaSize();
+  const AreaSize size = actor->GetActorAreaSize();
   std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)") << "\n"
             << "category  '" << FourChars(record.mCategory) << "'\n"
             << "class     '" << FourChars(record.mClassID) << "'\n"
@@ -203,7 +203,7 @@ int RunDescribe(const CommonOptions &common) {
             << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
 
   auto helpOf = [&actor](uint8_t kind, uint16_t index) {
-    const std::string buffer = actor->HelpText(kind, index, 1024, 0);
+    const std::string buffer = actor->GetHelpText(kind, index, 1024, 0);
     return std::string(buffer.c_str());
   };
   auto printHelp = [](const std::string &help) {
@@ -242,7 +242,7 @@ int RunDescribe(const CommonOptions &common) {
     }
     printHelp(helpOf(p.mInput ? uint8_t{kPropertyKindInput} : kPropertyKindOutput, p.mIndex));
   }
-  actor->Dispose();
+  actor->DisposeActorData();
   return 0;
 }
 

@@ -20,7 +20,7 @@ Instance::Instance(Host &host, const ActorInfo &record, uint32_t propertiesRef)
 
 Instance::~Instance() {
   if (mCreated) {
-    Dispose();
+    DisposeActorData();
   }
   mHost.Unwatch(&mInfo);
   for (const auto &[index, string] : mStrings) {
@@ -30,7 +30,7 @@ Instance::~Instance() {
   }
 }
 
-void Instance::Create() {
+void Instance::CreateActorData() {
   if (Info()->CreateActorData != nullptr) {
     Info()->CreateActorData(mHost.Params(), Info());
     mCreated = true;
@@ -38,7 +38,7 @@ void Instance::Create() {
   mHost.CheckGuards("CreateActorData");
 }
 
-void Instance::Dispose() {
+void Instance::DisposeActorData() {
   mCreated = false;
   if (Info()->DisposeActorData != nullptr) {
     Info()->DisposeActorData(mHost.Params(), Info());
@@ -90,27 +90,27 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
 }
 
 std::string Instance::NameText() const {
-  const auto name = mStrings.find(2);
+  const auto name = mStrings.find(tarvock::kInName);
   if (name == mStrings.end() || !name->second) {
     return {};
   }
   return reinterpret_cast<const char *>(name->second->data() + kStringHeader);
 }
 
-void Instance::Notice() {
+void Instance::IgnoreNotice() {
   if (Info()->IgnoreNotice != nullptr) {
     Info()->IgnoreNotice(mHost.Params(), Info());
   }
   mHost.CheckGuards("IgnoreNotice");
 }
 
-const char *Instance::PropertyText() {
+const char *Instance::GetPropertyText() {
   const char *text = Info()->GetPropertyText != nullptr ? Info()->GetPropertyText() : nullptr;
   mHost.CheckGuards("GetPropertyText");
   return text;
 }
 
-std::string Instance::HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
+std::string Instance::GetHelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
   GuardedBuffer buffer(maxCount, fill);
   if (Info()->GetHelpText != nullptr) {
     Info()->GetHelpText(mHost.Params(), Info(), kind, index,
@@ -123,9 +123,9 @@ std::string Instance::HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, 
   return {reinterpret_cast<const char *>(buffer.data()), buffer.size()};
 }
 
-std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, int32_t payload,
-                                                 uint16_t type, bool *untouched,
-                                                 std::size_t bufferBytes) {
+std::optional<std::string> Instance::FormatInputValue(uint8_t kind, uint16_t index, int32_t payload,
+                                                      uint16_t type, bool *untouched,
+                                                      std::size_t bufferBytes) {
   constexpr uint8_t kFill = 0xEE;
   GuardedBuffer buffer(bufferBytes, kFill);
   GuardedBuffer value(sizeof(Value), kHostFill);
@@ -154,7 +154,7 @@ std::optional<std::string> Instance::FormatInput(uint8_t kind, uint16_t index, i
   return std::string(text, strnlen(text, bufferBytes));
 }
 
-AreaSize Instance::GetAreaSize() {
+AreaSize Instance::GetActorAreaSize() {
   AreaSize size{0, 0x7777, 0x7777, 0x7777, 0x7777};
   if (Info()->GetActorAreaSize != nullptr) {
     size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), &size.mFirst, &size.mSecond,
@@ -164,7 +164,7 @@ AreaSize Instance::GetAreaSize() {
   return size;
 }
 
-void Instance::DrawArea(int16_t selector, int32_t value, uint8_t flag) {
+void Instance::DrawActorArea(int16_t selector, int32_t value, uint8_t flag) {
   int hostValue = 0;
   if (Info()->DrawActorArea != nullptr) {
     Info()->DrawActorArea(mHost.Params(), Info(), &hostValue, selector, &hostValue, value,

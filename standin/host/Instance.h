@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Guarded.h"
+#include "Expected.h"
 #include "Host.h"
 #include "TarvockHost.h"
 
@@ -32,31 +33,32 @@ class Instance {
   ActorInfo *Info() { return reinterpret_cast<ActorInfo *>(mInfo.data()); }
   uint32_t PropertiesRef() { return Info()->mPropertiesRef; }
 
-  void Create();
-  void Dispose();
+  void CreateActorData();
+  void DisposeActorData();
 
   // Delivers an input value; the payload is an integer, type 2 by default.
   void ApplyInt(uint16_t index, int32_t payload, uint16_t type = kValueTypeInt);
   // Delivers a string value: a new host string holding text, or a null
   // payload. The string last delivered on an input stays alive until the
   // next value of that input has been delivered.
-  void ApplyName(std::optional<std::string_view> text, uint16_t index = 2);
-  void Trigger(int32_t payload = 1) { ApplyInt(5, payload, kValueTypeBool); }
+  void ApplyName(std::optional<std::string_view> text, uint16_t index = tarvock::kInName);
+  void Trigger(int32_t payload = 1) { ApplyInt(tarvock::kInTrigger, payload, kValueTypeBool); }
   // The text of the last name string as it stands now (the actor cleans it).
   std::string NameText() const;
 
-  void Notice();
-  const char *PropertyText();
+  void IgnoreNotice();
+  const char *GetPropertyText();
   // The buffer's maxCount bytes after the call; bytes not written keep fill.
-  std::string HelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill = 0xEE);
+  std::string GetHelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill = 0xEE);
   // The label written, or nothing when the handler answered 0 (with buffer
   // set to whether it stayed untouched).
   // The buffer is bufferBytes long (the least the host promises by default).
-  std::optional<std::string> FormatInput(uint8_t kind, uint16_t index, int32_t payload,
-                                         uint16_t type = kValueTypeInt, bool *untouched = nullptr,
-                                         std::size_t bufferBytes = kLabelBufferBytes);
-  AreaSize GetAreaSize();
-  void DrawArea(int16_t selector, int32_t value, uint8_t flag);
+  std::optional<std::string> FormatInputValue(uint8_t kind, uint16_t index, int32_t payload,
+                                              uint16_t type = kValueTypeInt,
+                                              bool *untouched = nullptr,
+                                              std::size_t bufferBytes = kLabelBufferBytes);
+  AreaSize GetActorAreaSize();
+  void DrawActorArea(int16_t selector, int32_t value, uint8_t flag);
 
  private:
   Host &mHost;

@@ -26,13 +26,13 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   }
   // The self-description needs no instance data: ask an uncreated instance.
   Instance probe(session->mHost, session->mModule->Record(), 0);
-  auto properties = ParsePropertyText(probe.PropertyText(), error);
+  auto properties = ParsePropertyText(probe.GetPropertyText(), error);
   if (!properties) {
     return nullptr;
   }
   session->mProperties = std::move(*properties);
   for (int value = 1; value <= 5; ++value) {
-    if (auto label = probe.FormatInput(kPropertyKindInput, 1, value)) {
+    if (auto label = probe.FormatInputValue(kPropertyKindInput, tarvock::kInMediaType, value)) {
       session->mWords[value] = *label;
     }
   }
@@ -62,7 +62,7 @@ void Session::LoadBins(const Bins &bins) {
 std::unique_ptr<Instance> Session::NewActor() {
   const uint32_t ref = mNextRef++;
   auto actor = std::make_unique<Instance>(mHost, mModule->Record(), ref);
-  actor->Create();
+  actor->CreateActorData();
   long value = 0;
   for (const PropertyDef &property : mProperties) {
     if (!property.mInput) {
@@ -91,22 +91,22 @@ uint16_t Session::InputIndex(const char *name, uint16_t fallback) const {
 
 void Session::Configure(Instance &actor, int media, int delimited, long delimiter) const {
   if (media > 0) {
-    actor.ApplyInt(InputIndex("media_type", 1), media);
+    actor.ApplyInt(InputIndex("media_type", tarvock::kInMediaType), media);
   }
   if (delimited >= 0) {
-    actor.ApplyInt(InputIndex("delimited", 3), delimited, kValueTypeBool);
+    actor.ApplyInt(InputIndex("delimited", tarvock::kInDelimited), delimited, kValueTypeBool);
   }
   if (delimiter >= 0) {
-    actor.ApplyInt(InputIndex("delimiter", 4), static_cast<int32_t>(delimiter));
+    actor.ApplyInt(InputIndex("delimiter", tarvock::kInDelimiter), static_cast<int32_t>(delimiter));
   }
 }
 
 Lookup Session::Find(Instance &actor, const std::string &name) {
   const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
-  actor.ApplyName(name, InputIndex("name", 2));
+  actor.ApplyName(name, InputIndex("name", tarvock::kInName));
   const std::size_t before = mHost.mPublished.size();
-  actor.ApplyInt(InputIndex("trigger", 5), 1, kValueTypeBool);
-  const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : 1;
+  actor.ApplyInt(InputIndex("trigger", tarvock::kInTrigger), 1, kValueTypeBool);
+  const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : tarvock::kOutBinNumber;
   Lookup lookup;
   for (std::size_t i = before; i < mHost.mPublished.size(); ++i) {
     const Publication &published = mHost.mPublished[i];

@@ -99,7 +99,7 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
         }
       }
     }
-    actor->Dispose();
+    actor->DisposeActorData();
     if (cues.empty()) {
       continue;
     }
@@ -111,8 +111,8 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
       report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
                               byPrefix.mMatched ? byPrefix.mBin : 0});
     }
-    delimited->Dispose();
-    prefix->Dispose();
+    delimited->DisposeActorData();
+    prefix->DisposeActorData();
   }
   return report;
 }

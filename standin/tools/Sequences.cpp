@@ -90,23 +90,24 @@ Sequence MakeSequence(std::mt19937_64 &random) {
     const int k = kind(random);
     if (k <= 1) {
       step.mKind = Step::kName;
-      step.mIndex = k == 0 ? 2 : 5;  // a string on the trigger also triggers
+      step.mIndex =
+          k == 0 ? tarvock::kInName : tarvock::kInTrigger;  // a string on the trigger also triggers
       step.mText = pickText();
     } else if (k == 2) {
       step.mKind = Step::kNullName;
-      step.mIndex = 2;
+      step.mIndex = tarvock::kInName;
     } else {
       // Integers to every input but the name (the host sends strings there).
       do {
         step.mIndex = static_cast<uint16_t>(anyIndex(random));
-      } while (step.mIndex == 2);
+      } while (step.mIndex == tarvock::kInName);
       if (k >= 8) {
-        step.mIndex = 5;  // triggers often
+        step.mIndex = tarvock::kInTrigger;  // triggers often
       }
       step.mPayload = RandomPayload(random);
-      if (step.mIndex == 1 && random() % 4 != 0) {
+      if (step.mIndex == tarvock::kInMediaType && random() % 4 != 0) {
         step.mPayload = static_cast<int32_t>(random() % 7);  // mostly a media type, 0 to 6
-      } else if (step.mIndex == 4 && random() % 2 == 0) {
+      } else if (step.mIndex == tarvock::kInDelimiter && random() % 2 == 0) {
         static const int32_t kDelimiters[] = {':', ';', '-', ' ', '~', 0, 256 + ':', -198};
         step.mPayload = kDelimiters[random() % std::size(kDelimiters)];
       }
@@ -119,13 +120,13 @@ Sequence MakeSequence(std::mt19937_64 &random) {
 
 // What the actor must publish per trigger: the bin, or 0 for nothing.
 std::vector<int32_t> ModelRun(const Sequence &sequence) {
-  uint16_t media = 1;
+  uint16_t media = HostMediaCode(tarvock::kDefaultMedia);
   std::optional<std::string> text;
-  bool delimited = true;
-  int32_t delimiter = 58;
+  bool delimited = tarvock::kDefaultDelimited != 0;
+  int32_t delimiter = tarvock::kDefaultDelimiter;
   std::vector<int32_t> expected;
   for (const Step &step : sequence.mSteps) {
-    if (step.mIndex == 5) {
+    if (step.mIndex == tarvock::kInTrigger) {
       int32_t found = 0;
       if (text) {
         const auto bins = sequence.mBins.find(media);
@@ -145,7 +146,7 @@ std::vector<int32_t> ModelRun(const Sequence &sequence) {
       expected.push_back(found);
       continue;
     }
-    if (step.mKind == Step::kName && step.mIndex == 2) {
+    if (step.mKind == Step::kName && step.mIndex == tarvock::kInName) {
       std::string cleaned;
       for (const char c : step.mText) {
         if (c != '\r' && c != '\n' && c != '\t') {
@@ -155,11 +156,11 @@ std::vector<int32_t> ModelRun(const Sequence &sequence) {
       text = cleaned;
     } else if (step.mKind == Step::kNullName) {
       text.reset();
-    } else if (step.mIndex == 1 && step.mPayload >= 1 && step.mPayload <= 5) {
+    } else if (step.mIndex == tarvock::kInMediaType && step.mPayload >= 1 && step.mPayload <= 5) {
       media = HostMediaCode(step.mPayload);
-    } else if (step.mIndex == 3) {
+    } else if (step.mIndex == tarvock::kInDelimited) {
       delimited = step.mPayload != 0;
-    } else if (step.mIndex == 4) {
+    } else if (step.mIndex == tarvock::kInDelimiter) {
       delimiter = step.mPayload;
     }
   }
@@ -176,7 +177,7 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
   }
   {
     Instance actor(host, session.GetModule().Record(), 0x77);
-    actor.Create();
+    actor.CreateActorData();
     for (const Step &step : sequence.mSteps) {
       const std::size_t before = host.mPublished.size();
       if (step.mKind == Step::kInt) {
@@ -187,7 +188,7 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
             step.mIndex);
       }
       const std::size_t published = host.mPublished.size() - before;
-      if (step.mIndex != 5) {
+      if (step.mIndex != tarvock::kInTrigger) {
         if (published != 0) {
           observed.mProblems.push_back("published without a trigger");
         }
@@ -195,9 +196,9 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
       }
       if (published == 0) {
         observed.mPublished.push_back(0);
-      } else if (published == 2 && host.mPublished[before].mOutput == 1 &&
+      } else if (published == 2 && host.mPublished[before].mOutput == tarvock::kOutBinNumber &&
                  host.mPublished[before].mType == kValueTypeInt &&
-                 host.mPublished[before + 1].mOutput == 2 &&
+                 host.mPublished[before + 1].mOutput == tarvock::kOutFound &&
                  host.mPublished[before + 1].mType == kValueTypeBool &&
                  host.mPublished[before + 1].mPayload == 1 &&
                  host.mPublished[before].mPropertiesRef == 0x77 &&

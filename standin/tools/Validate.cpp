@@ -100,11 +100,12 @@ Outcome TestRecord(const ValidateOptions &options) {
     }
     ActorInfo record;
     std::memcpy(&record, bytes.data(), sizeof record);
-    outcome.Expect(record.mCategory == 0x636E746C, "mCategory is not 'cntl'");
-    outcome.Expect(record.mClassID == 0x754B7A64, "mClassID is not 'uKzd'");
-    outcome.Expect(record.mWord12 == 256, "byte 12 does not hold 256");
-    outcome.Expect(record.mActorName != nullptr && std::strcmp(record.mActorName, "Tarvock") == 0,
-                   "mActorName is not \"Tarvock\"");
+    outcome.Expect(record.mCategory == tarvock::kCategory, "mCategory is not 'cntl'");
+    outcome.Expect(record.mClassID == tarvock::kClassID, "mClassID is not 'uKzd'");
+    outcome.Expect(record.mWord12 == tarvock::kWord12, "byte 12 does not hold 256");
+    outcome.Expect(
+        record.mActorName != nullptr && std::strcmp(record.mActorName, tarvock::kActorName) == 0,
+        "mActorName is not \"Tarvock\"");
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       void *value = nullptr;
       std::memcpy(&value, bytes.data() + SlotOffset(slot), sizeof value);
@@ -158,9 +159,9 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
   constexpr int kLive = 64;
   for (int i = 0; i < kCycles; ++i) {
     Instance actor(host, record, 1);
-    actor.Create();
+    actor.CreateActorData();
     actor.ApplyName("x");
-    actor.Dispose();
+    actor.DisposeActorData();
   }
   const std::size_t afterCycles = host.LiveBlocks();
   host.SetBins(1, {"a", "b"});
@@ -168,7 +169,7 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
     std::vector<std::unique_ptr<Instance>> many;
     for (int i = 0; i < kLive; ++i) {
       many.push_back(std::make_unique<Instance>(host, record, static_cast<uint32_t>(i + 1)));
-      many.back()->Create();
+      many.back()->CreateActorData();
     }
     outcome.Expect(host.LiveBlocks() == afterCycles + kLive,
                    "64 live instances do not hold 64 blocks");
@@ -185,21 +186,20 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
     std::vector<std::unique_ptr<Instance>> many;
     for (int i = 0; i < kLive; ++i) {
       many.push_back(std::make_unique<Instance>(host, record, static_cast<uint32_t>(i + 1)));
-      many.back()->Create();
+      many.back()->CreateActorData();
     }
     bool ok = many[static_cast<std::size_t>(k - 1)]->Info()->mActorDataPtr == nullptr &&
-              host.mReports.size() == 1 && host.mReports[0].mCondition == "info != nil" &&
+              host.mReports.size() == 1 && host.mReports[0].mCondition == tarvock::kNoDataCheck &&
               host.mReports[0].mActorName == record.mActorName;
     for (auto &actor : many) {
-      actor->ApplyInt(3, 0, kValueTypeBool);
+      actor->ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
       actor->ApplyName("b");
       actor->Trigger();
     }
     ok = ok && host.mPublished.size() == std::size_t{2} * (kLive - 1);
     many.clear();
-    ok = ok && host.mReports.size() == 3 && host.mReports[1].mCondition == "info != nil" &&
-         host.mReports[2].mCondition == "ioActorInfo->mActorDataPtr != nil" &&
-         host.LiveBlocks() == 0;
+    ok = ok && host.mReports.size() == 3 && host.mReports[1].mCondition == tarvock::kNoDataCheck &&
+         host.mReports[2].mCondition == tarvock::kNoRecordDataCheck && host.LiveBlocks() == 0;
     handled += ok ? 1 : 0;
   }
   host.mAllocationFails = nullptr;
@@ -225,12 +225,14 @@ void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome 
   int wrong = 0;
   for (int32_t helpIndex = 0; helpIndex < 8; ++helpIndex) {
     host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
-    const std::string whole = actor->HelpText(kPropertyKindInput, 1, 4096, 0xEE);
+    const std::string whole =
+        actor->GetHelpText(kPropertyKindInput, tarvock::kInMediaType, 4096, 0xEE);
     const std::string text = whole.substr(0, whole.find('\0'));
     const auto length = static_cast<uint32_t>(text.size());
     for (const uint32_t maxCount : {0U, 1U, length - 1, length, length + 1, 4096U}) {
       const std::size_t faults = host.mFaults.size();
-      const std::string buffer = actor->HelpText(kPropertyKindInput, 1, maxCount, 0xEE);
+      const std::string buffer =
+          actor->GetHelpText(kPropertyKindInput, tarvock::kInMediaType, maxCount, 0xEE);
       ++copies;
       overruns += host.mFaults.size() > faults ? 1 : 0;
       if (maxCount >= 1 && buffer.find('\0') == std::string::npos) {
@@ -247,7 +249,7 @@ void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome 
     }
   }
   for (int32_t value = 1; value <= 5; ++value) {
-    const auto label = actor->FormatInput(kPropertyKindInput, 1, value);
+    const auto label = actor->FormatInputValue(kPropertyKindInput, tarvock::kInMediaType, value);
     if (!label) {
       outcome.Fail("no label for media type " + std::to_string(value));
       continue;
@@ -256,8 +258,8 @@ void TestBuffers(const ValidateOptions & /*options*/, Session &session, Outcome 
     for (const std::size_t bytes :
          {std::size_t{kLabelBufferBytes}, label->size() + 1, std::size_t{64}}) {
       const std::size_t faults = host.mFaults.size();
-      const auto again =
-          actor->FormatInput(kPropertyKindInput, 1, value, kValueTypeInt, nullptr, bytes);
+      const auto again = actor->FormatInputValue(kPropertyKindInput, tarvock::kInMediaType, value,
+                                                 kValueTypeInt, nullptr, bytes);
       ++copies;
       overruns += host.mFaults.size() > faults ? 1 : 0;
       if (!again || again->size() >= bytes) {
@@ -302,16 +304,16 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
 
   const std::string longName(kBinNameMaxLength, 'n');
   host.SetBins(1, {"", "", "z", longName, longName.substr(0, kBinNameMaxLength - 1) + ":"});
-  actor->ApplyInt(3, 0, kValueTypeBool);
+  actor->ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
   find("", 1, 1, "prefix, empty name and text");
   find(longName, 4, 4, "prefix, 999-byte name");
-  actor->ApplyInt(3, 1, kValueTypeBool);
+  actor->ApplyInt(tarvock::kInDelimited, 1, kValueTypeBool);
   find("", 1, 1, "delimited, empty name and text");
   find(longName, 4, 4, "delimited, 999-byte name");
   find(longName.substr(0, kBinNameMaxLength - 1), 5, 5,
        "delimited, 999-byte name with its delimiter last");
 
-  actor->ApplyInt(1, 3);  // MIDI: no bins at all
+  actor->ApplyInt(tarvock::kInMediaType, 3);  // MIDI: no bins at all
   find("x", 0, 1, "empty media type");
 
   constexpr int kBins = 100000;
@@ -320,7 +322,7 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
     names.push_back(std::to_string(bin) + ":C");
   }
   host.SetBins(1, names);
-  actor->ApplyInt(1, 1);
+  actor->ApplyInt(tarvock::kInMediaType, 1);
   find(std::to_string(kBins), kBins, kBins, "100,000 bins, the last matches");
   find("none", 0, kBins + 1, "100,000 bins, none matches");
   outcome.Expect(host.mFaults.empty() && host.mReports.empty(), "faults or reports on the way");
