@@ -28,14 +28,20 @@ set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 set(standin_tools_sources
   ${tarvock_root}/standin/tools/BinsFile.cpp
   ${tarvock_root}/standin/tools/Check.cpp
+  ${tarvock_root}/standin/tools/CheckWorkers.cpp
   ${tarvock_root}/standin/tools/Exports.cpp
   ${tarvock_root}/standin/tools/Process.cpp
-  ${tarvock_root}/standin/tools/Sequences.cpp)
+  ${tarvock_root}/standin/tools/Sequences.cpp
+  ${tarvock_root}/standin/tools/Validate.cpp
+  ${tarvock_root}/standin/tools/ValidateTests.cpp)
 set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
 
 # The standin program: main and one file per command.
 set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
-  ${tarvock_root}/standin/cli/Cli.cpp
-  ${tarvock_root}/standin/tools/Validate.cpp)
+  ${tarvock_root}/standin/cli/CheckCommand.cpp
+  ${tarvock_root}/standin/cli/DescribeCommand.cpp
+  ${tarvock_root}/standin/cli/FindCommand.cpp
+  ${tarvock_root}/standin/cli/Show.cpp
+  ${tarvock_root}/standin/cli/ValidateCommand.cpp)
 set(standin_cli_include_dirs ${tarvock_root}/standin/cli)

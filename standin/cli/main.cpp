@@ -9,8 +9,7 @@
 #include <io.h>
 #endif
 
-#include "Cli.h"
-#include "Validate.h"
+#include "Commands.h"
 
 #ifndef TARVOCK_VERSION
 #define TARVOCK_VERSION "0"

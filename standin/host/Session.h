@@ -29,6 +29,7 @@ class Session {
   static std::unique_ptr<Session> Open(const std::string &modulePath, std::string &error);
 
   Host &GetHost() { return mHost; }
+  const Host &GetHost() const { return mHost; }
   Module &GetModule() { return *mModule; }
   const std::vector<PropertyDef> &Properties() const { return mProperties; }
   const MediaWords &Words() const { return mWords; }

@@ -1,10 +1,13 @@
 // standin validate: loads the module as the host does and misuses it on
-// purpose, each test in a child process of its own, so that a crash or a
-// hang is a verdict and not the end of the run.
+// purpose, each test in a child process of its own with a watchdog, so that
+// a crash or a hang is a verdict and not the end of the run.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -18,7 +21,25 @@ struct ValidateOptions {
   std::string mOnly;  // run this one test (the child's part)
 };
 
-// Runs every test; prints a line per test and "N passed, M failed".
-int RunValidate(const ValidateOptions &options);
+// The options with the module beside the program when none is named, and a
+// random seed when none is given.
+ValidateOptions Completed(const ValidateOptions &given);
+
+struct Verdict {
+  std::string mName;
+  std::string mWord;  // pass, fail, crash, timeout
+  std::string mFigure;
+  std::vector<std::string> mDetails;
+};
+
+// The child's side: runs the one test options.mOnly names and prints its
+// figure, details and result on out, one "figure:", "detail:" or "result:"
+// line each. 2, with the error on err, when no test has that name.
+int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream &err);
+
+// Runs every test, each in a child process (or all in this one with
+// mInProcess), and hands each verdict to onVerdict as it arrives.
+std::vector<Verdict> RunValidation(const ValidateOptions &options,
+                                   const std::function<void(const Verdict &)> &onVerdict);
 
 }  // namespace standin

@@ -1,0 +1,260 @@
+// standin check: which bins a cue can never reach, and how each cue answers
+// in both modes; as text or as one JSON document.
+#include <cstdio>
+#include <iostream>
+
+#include "BinsFile.h"
+#include "CheckWorkers.h"
+#include "Quoting.h"
+#include "Show.h"
+
+namespace standin {
+
+namespace {
+
+// What both output forms read: the report with the words and bins it names.
+struct CheckView {
+  const Session &mSession;
+  const CheckSettings &mSettings;
+  const CheckReport &mReport;
+  std::string mMode;
+  std::size_t mShadowed;
+  std::size_t mUnreachable;
+  std::size_t mUnmatched;
+  bool mClean;
+
+  CheckView(const Session &session, const CheckSettings &settings, const CheckReport &report)
+      : mSession(session),
+        mSettings(settings),
+        mReport(report),
+        mMode(settings.mDelimited ? "delimited" : "prefix"),
+        mShadowed(report.Count(FindingKind::kShadowed)),
+        mUnreachable(report.Count(FindingKind::kUnreachable)),
+        mUnmatched(report.CuesUnmatched(settings.mDelimited)),
+        mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0) {}
+
+  std::string Word(int media) const { return MediaWordOf(mSession, media, std::to_string(media)); }
+  const std::vector<std::string> &BinsOf(int media) const {
+    return mSession.GetHost().Bins(HostMediaCode(media));
+  }
+};
+
+std::string BinText(const std::vector<std::string> &bins, int32_t bin) {
+  if (bin < 1 || static_cast<std::size_t>(bin) > bins.size()) {
+    return "bin " + std::to_string(bin);
+  }
+  return "bin " + std::to_string(bin) + " " + ShowName(bins[static_cast<std::size_t>(bin) - 1]);
+}
+
+std::string Plural(std::size_t count, const char *one, const char *many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// ---- The steps of the command.
+
+bool LoadCues(const std::string &cuesPath, std::vector<std::string> &cues) {
+  if (cuesPath.empty()) {
+    return true;
+  }
+  std::string error;
+  auto loaded = LoadNameList(cuesPath, error);
+  if (!loaded) {
+    std::cerr << "standin: " << error << "\n";
+    return false;
+  }
+  cues = std::move(*loaded);
+  return true;
+}
+
+// The settings given, else the actor's defaults; the media type given, else
+// every one the bins file holds.
+CheckSettings SettingsFor(const Show &show) {
+  const EffectiveSearch effective = Effective(*show.mSession, show.mSearch);
+  CheckSettings settings;
+  settings.mDelimited = effective.mDelimited;
+  settings.mDelimiter = static_cast<char>(effective.mDelimiter);
+  if (show.mSearch.mMedia != 0) {
+    settings.mMedia.push_back(show.mSearch.mMedia);
+  } else {
+    for (const auto &[media, names] : show.mBins.mByMedia) {
+      settings.mMedia.push_back(media);
+    }
+  }
+  return settings;
+}
+
+// A worker: one range of the one media type given, in a form to merge.
+int RunAsWorker(Session &session, CheckSettings settings, const std::string &range) {
+  if (std::sscanf(range.c_str(), "%d-%d", &settings.mFirstBin, &settings.mLastBin) != 2 ||
+      settings.mMedia.size() != 1) {
+    std::cerr << "standin: a worker takes --media and --worker-range FIRST-LAST\n";
+    return kExitError;
+  }
+  std::cout << WorkerLines(CheckShow(session, settings, {}));
+  return kExitAllMatched;
+}
+
+std::optional<CheckReport> Check(Session &session, const CheckSettings &settings,
+                                 const std::vector<std::string> &cues, const std::string &binsPath,
+                                 int workers) {
+  if (workers <= 1) {
+    return CheckShow(session, settings, cues);
+  }
+  std::string error;
+  auto report = CheckInWorkers(session, settings, cues, binsPath, workers, error);
+  if (!report) {
+    std::cerr << "standin: " << error << "\n";
+  }
+  return report;
+}
+
+// ---- JSON.
+
+Json FindingJson(const CheckView &view, const Finding &f) {
+  const std::vector<std::string> &names = view.BinsOf(f.mMedia);
+  Json finding = {{"kind", FindingWord(f.mKind)},
+                  {"media", view.Word(f.mMedia)},
+                  {"bin", f.mBin},
+                  {"name", names[static_cast<std::size_t>(f.mBin) - 1]},
+                  {"text", f.mText}};
+  if (f.mKind == FindingKind::kShadowed || f.mKind == FindingKind::kUnreachable) {
+    finding["winner"] = f.mWinner > 0 ? Json(f.mWinner) : Json(nullptr);
+    finding["winnerName"] =
+        f.mWinner > 0 ? Json(names[static_cast<std::size_t>(f.mWinner) - 1]) : Json(nullptr);
+  }
+  return finding;
+}
+
+Json CueJson(const CheckView &view, const CueAnswer &c) {
+  return {{"cue", c.mCue},
+          {"media", view.Word(c.mMedia)},
+          {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
+          {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
+          {"differs", c.Differs()},
+          {"matches", (view.mSettings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}};
+}
+
+void PrintJson(const CheckView &view) {
+  const CheckReport &report = view.mReport;
+  Json findings = Json::array();
+  for (const Finding &f : report.mFindings) {
+    findings.push_back(FindingJson(view, f));
+  }
+  Json cues = Json::array();
+  for (const CueAnswer &c : report.mCues) {
+    cues.push_back(CueJson(view, c));
+  }
+  const Json document = {{"mode", view.mMode},
+                         {"delimiter", std::string(1, view.mSettings.mDelimiter)},
+                         {"findings", findings},
+                         {"cues", cues},
+                         {"summary",
+                          {{"bins", report.mBinsChecked},
+                           {"shadowed", view.mShadowed},
+                           {"unreachable", view.mUnreachable},
+                           {"notes", report.Count(FindingKind::kNoDelimiter)},
+                           {"warnings", report.Count(FindingKind::kEmptyHead)},
+                           {"cues", report.mCues.size()},
+                           {"cuesDiffering", report.CuesDiffering()},
+                           {"cuesUnmatched", view.mUnmatched},
+                           {"clean", view.mClean}}}};
+  std::cout << Dump(document) << "\n";
+}
+
+// ---- Text.
+
+std::string DelimiterShown(const CheckView &view) {
+  return ShowName(std::string(1, view.mSettings.mDelimiter));
+}
+
+void PrintFinding(const CheckView &view, const Finding &f) {
+  const std::vector<std::string> &names = view.BinsOf(f.mMedia);
+  std::cout << FindingWord(f.mKind) << ": " << view.Word(f.mMedia) << " " << BinText(names, f.mBin);
+  switch (f.mKind) {
+    case FindingKind::kShadowed:
+      std::cout << " is shadowed by " << BinText(names, f.mWinner) << ": both answer to "
+                << ShowName(f.mText);
+      break;
+    case FindingKind::kUnreachable:
+      std::cout << " is never published: its text " << ShowName(f.mText) << " selects "
+                << (f.mWinner > 0 ? BinText(names, f.mWinner) + " instead" : "no bin");
+      break;
+    case FindingKind::kNoDelimiter:
+      std::cout << " holds no " << DelimiterShown(view) << ": it answers only to its whole name";
+      break;
+    case FindingKind::kEmptyHead:
+      std::cout << " has an empty head: it answers to the empty name";
+      break;
+  }
+  std::cout << "\n";
+}
+
+void PrintCue(const CheckView &view, const CueAnswer &c) {
+  const std::vector<std::string> &names = view.BinsOf(c.mMedia);
+  auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
+  std::cout << "cue " << ShowName(c.mCue) << ": " << view.Word(c.mMedia) << " delimited "
+            << answer(c.mDelimitedBin) << ", prefix " << answer(c.mPrefixBin);
+  if (c.mDelimitedBin == 0 && c.mPrefixBin == 0) {
+    std::cout << ": matches nothing";
+  } else if (c.Differs()) {
+    std::cout << ": differs between modes";
+    if ((view.mSettings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) == 0) {
+      std::cout << ", matches nothing in " << view.mMode << " mode";
+    }
+  }
+  std::cout << "\n";
+}
+
+void PrintText(const CheckView &view, bool withCues) {
+  const CheckReport &report = view.mReport;
+  std::cout << "checking " << Plural(report.mBinsChecked, "bin", "bins") << " in " << view.mMode
+            << " mode" << (view.mSettings.mDelimited ? ", delimiter " + DelimiterShown(view) : "")
+            << "\n";
+  for (const Finding &f : report.mFindings) {
+    PrintFinding(view, f);
+  }
+  for (const CueAnswer &c : report.mCues) {
+    PrintCue(view, c);
+  }
+  std::cout << "summary: " << Plural(report.mBinsChecked, "bin", "bins") << ", " << view.mShadowed
+            << " shadowed, " << view.mUnreachable << " unreachable, "
+            << Plural(report.Count(FindingKind::kNoDelimiter), "note", "notes") << ", "
+            << Plural(report.Count(FindingKind::kEmptyHead), "warning", "warnings");
+  if (withCues) {
+    std::cout << "; " << Plural(report.mCues.size(), "cue answer", "cue answers") << ", "
+              << report.CuesDiffering() << " differ between modes, " << view.mUnmatched
+              << " match nothing";
+  }
+  std::cout << "\n";
+}
+
+}  // namespace
+
+int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
+             const std::string &cuesPath, const CheckJobs &jobs) {
+  auto show = OpenShow(common, options, binsPath);
+  std::vector<std::string> cues;
+  if (!show || !LoadCues(cuesPath, cues)) {
+    return kExitError;
+  }
+  Session &session = *show->mSession;
+  const CheckSettings settings = SettingsFor(*show);
+  if (!jobs.mWorkerRange.empty()) {
+    return RunAsWorker(session, settings, jobs.mWorkerRange);
+  }
+  // One process for a small show, or when every call is to be traced.
+  const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
+  const std::optional<CheckReport> report = Check(session, settings, cues, binsPath, workers);
+  if (!report) {
+    return kExitError;
+  }
+  const CheckView view(session, settings, *report);
+  if (common.mJson) {
+    PrintJson(view);
+  } else {
+    PrintText(view, !cuesPath.empty());
+  }
+  return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
+}
+
+}  // namespace standin

@@ -1,0 +1,48 @@
+// The standin commands, one file each, and what they share: the options
+// every command takes, the search options of find and check, exit statuses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Validate.h"
+
+namespace standin {
+
+// Options every command takes.
+struct CommonOptions {
+  std::string mModulePath;
+  bool mTrace = false;
+  bool mJson = false;
+};
+
+// The search settings a command applies after the defaults.
+struct SearchOptions {
+  std::string mMedia;  // a media word or number; empty: the default
+  bool mPrefix = false;
+  bool mDelimited = false;
+  std::string mDelimiter;  // one character or a code; empty: the default
+};
+
+// How standin check spreads its work: jobs worker processes (0: one per
+// core for a large show), each checking one range of one media type. A
+// worker is the same program given a range ("FIRST-LAST") and one media type.
+struct CheckJobs {
+  int mJobs = 0;
+  std::string mWorkerRange;
+};
+
+// Exit statuses, as grep's.
+inline constexpr int kExitAllMatched = 0;
+inline constexpr int kExitSomeUnmatched = 1;
+inline constexpr int kExitError = 2;
+
+int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
+            const std::vector<std::string> &names);
+int RunDescribe(const CommonOptions &common);
+int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
+             const std::string &cuesPath, const CheckJobs &jobs);
+// Runs every validation test; prints a line per test and "N passed, M failed".
+int RunValidate(const ValidateOptions &options);
+
+}  // namespace standin

@@ -1,0 +1,91 @@
+// standin describe: the actor's identity, area size, and its properties as
+// the host reads them, each with its help text.
+#include <cstdio>
+#include <iostream>
+
+#include "Show.h"
+
+namespace standin {
+
+namespace {
+
+std::string FourChars(uint32_t code) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    text += static_cast<char>((code >> shift) & 0xFF);
+  }
+  return text;
+}
+
+// The help text for a kind and index, up to its NUL.
+std::string HelpOf(Instance &actor, uint8_t kind, uint16_t index) {
+  const std::string buffer = actor.GetHelpText(kind, index, 1024, 0);
+  return {buffer.c_str()};
+}
+
+// A help text indented by eight, its empty lines left empty.
+void PrintHelp(const std::string &help) {
+  std::size_t start = 0;
+  while (start <= help.size()) {
+    const std::size_t end = help.find('\n', start);
+    const std::string line = help.substr(start, end == std::string::npos ? end : end - start);
+    std::cout << (line.empty() ? "" : "        ") << line << "\n";
+    if (end == std::string::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+}
+
+void PrintIdentity(Session &session, Instance &actor) {
+  const ActorInfo &record = session.GetModule().Record();
+  const AreaSize size = actor.GetActorAreaSize();
+  std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)") << "\n"
+            << "category  '" << FourChars(record.mCategory) << "'\n"
+            << "class     '" << FourChars(record.mClassID) << "'\n"
+            << "module    " << session.ModulePath() << "\n"
+            << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
+}
+
+void PrintProperty(const Session &session, Instance &actor, const PropertyDef &p) {
+  char row[256];
+  const std::string where = std::string(p.mInput ? "in " : "out ") + std::to_string(p.mIndex);
+  std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", where.c_str(),
+                p.mName.c_str(), ("\"" + p.mIdentifier + "\"").c_str(), p.mType.c_str(),
+                p.mFormat.c_str(), p.mMinimum.c_str(), p.mMaximum.c_str(),
+                p.mDefault.empty() ? "(empty)" : p.mDefault.c_str());
+  std::cout << row;
+  if (p.mInput && p.mFormat == "propdef") {
+    std::string labels;
+    for (const auto &[value, word] : session.Words()) {
+      labels += (labels.empty() ? "" : ", ") + std::to_string(value) + " " + word;
+    }
+    std::cout << "        values: " << labels << "\n";
+  }
+  PrintHelp(HelpOf(actor, p.mInput ? uint8_t{kPropertyKindInput} : kPropertyKindOutput, p.mIndex));
+}
+
+}  // namespace
+
+int RunDescribe(const CommonOptions &common) {
+  auto session = OpenSession(common);
+  if (!session) {
+    return kExitError;
+  }
+  auto actor = session->NewActor();
+  PrintIdentity(*session, *actor);
+  std::cout << "The actor\n";
+  PrintHelp(HelpOf(*actor, kPropertyKindActor, 0));
+  std::cout << "\n";
+  char row[256];
+  std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", "property", "name",
+                "id", "type", "format", "min", "max", "default");
+  std::cout << row;
+  for (const PropertyDef &property : session->Properties()) {
+    PrintProperty(*session, *actor, property);
+  }
+  actor->DisposeActorData();
+  return 0;
+}
+
+}  // namespace standin

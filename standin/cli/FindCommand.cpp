@@ -1,0 +1,83 @@
+// standin find: one instance, the settings given, then for each name the
+// name and a trigger; one line (or one JSON entry) per name.
+#include <iostream>
+
+#include "Quoting.h"
+#include "Show.h"
+
+namespace standin {
+
+namespace {
+
+// The name of the bin a lookup published, when the host holds it.
+const std::string *PublishedName(const Lookup &lookup, const std::vector<std::string> &bins) {
+  if (!lookup.mMatched || lookup.mBin < 1 || static_cast<std::size_t>(lookup.mBin) > bins.size()) {
+    return nullptr;
+  }
+  return &bins[static_cast<std::size_t>(lookup.mBin) - 1];
+}
+
+Json ResultJson(const std::string &name, const Lookup &lookup, const std::string *binName) {
+  Json result = {{"name", name}, {"matched", lookup.mMatched}};
+  result["bin"] = lookup.mMatched ? Json(lookup.mBin) : Json(nullptr);
+  result["binName"] = binName != nullptr ? Json(*binName) : Json(nullptr);
+  result["binNumberOutput"] = lookup.mBinNumberOutput;
+  return result;
+}
+
+void PrintResult(const std::string &name, const Lookup &lookup, const std::string *binName,
+                 const std::string &mediaWord) {
+  if (lookup.mMatched) {
+    std::cout << ShowName(name) << " -> " << mediaWord << " bin " << lookup.mBin << " "
+              << ShowName(binName != nullptr ? *binName : std::string()) << "\n";
+  } else {
+    std::cout << ShowName(name) << " -> no match (bin_number stays " << lookup.mBinNumberOutput
+              << ")\n";
+  }
+}
+
+}  // namespace
+
+int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
+            const std::vector<std::string> &names) {
+  auto show = OpenShow(common, options, binsPath);
+  if (!show) {
+    return kExitError;
+  }
+  Session &session = *show->mSession;
+  const ResolvedSearch &search = show->mSearch;
+  auto actor = session.NewActor();
+  session.Configure(*actor, search.mMedia, search.mDelimited, search.mDelimiter);
+
+  // What the actor now holds, for the report.
+  const EffectiveSearch effective = Effective(session, search);
+  const std::string mediaWord = MediaWordOf(session, effective.mMedia, "?");
+  const std::vector<std::string> &mediaBins =
+      session.GetHost().Bins(HostMediaCode(effective.mMedia));
+
+  Json results = Json::array();
+  bool allMatched = true;
+  for (const std::string &name : names) {
+    const Lookup lookup = session.Find(*actor, name);
+    allMatched = allMatched && lookup.mMatched;
+    const std::string *binName = PublishedName(lookup, mediaBins);
+    if (common.mJson) {
+      results.push_back(ResultJson(name, lookup, binName));
+    } else {
+      PrintResult(name, lookup, binName, mediaWord);
+    }
+  }
+  actor->DisposeActorData();
+  if (common.mJson) {
+    const Json document = {{"media", mediaWord},
+                           {"mode", effective.mDelimited ? "delimited" : "prefix"},
+                           {"delimiter", std::string(1, static_cast<char>(effective.mDelimiter))},
+                           {"bins", mediaBins.size()},
+                           {"results", results},
+                           {"allMatched", allMatched}};
+    std::cout << Dump(document) << "\n";
+  }
+  return allMatched ? kExitAllMatched : kExitSomeUnmatched;
+}
+
+}  // namespace standin

@@ -1,0 +1,138 @@
+#include "Show.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "BinsFile.h"
+#include "Expected.h"
+
+namespace standin {
+
+namespace {
+
+// The picture the stand-in host hands the actor for its area.
+constexpr Picture kStandinPicture{96, 48, 1, true};
+
+std::string DelimiterText(long code) {
+  std::string text = "'";
+  text += static_cast<char>(code);
+  return text + "' (" + std::to_string(code) + ")";
+}
+
+bool ResolveMedia(const Session &session, const std::string &word, int &out) {
+  out = MediaValueOf(word, session.Words());
+  if (out != 0) {
+    return true;
+  }
+  std::string known;
+  for (const auto &[value, label] : session.Words()) {
+    known += (known.empty() ? "" : ", ") + label;
+  }
+  std::cerr << "standin: unknown media type \"" << word << "\" (known: " << known
+            << ", or 1 to 5)\n";
+  return false;
+}
+
+// One character, or its code within the range the property text announces.
+bool ResolveDelimiter(const Session &session, const std::string &text, long &out) {
+  long minimum = 0;
+  long maximum = 0;
+  if (!session.Range("delimiter", minimum, maximum)) {
+    std::cerr << "standin: the actor announces no range for its delimiter\n";
+    return false;
+  }
+  long code = -1;
+  if (text.size() == 1) {
+    code = static_cast<unsigned char>(text[0]);
+  } else {
+    char *end = nullptr;
+    code = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0') {
+      code = -1;
+    }
+  }
+  if (code < minimum || code > maximum) {
+    std::cerr << "standin: the delimiter \"" << text << "\" is not one character or a code from "
+              << minimum << " to " << maximum << " (" << DelimiterText(minimum) << " to "
+              << DelimiterText(maximum) << ")\n";
+    return false;
+  }
+  out = code;
+  return true;
+}
+
+}  // namespace
+
+std::string Dump(const Json &json) {
+  // Bin names are bytes, not always UTF-8: show what cannot be encoded as U+FFFD.
+  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
+  std::string error;
+  const std::string path = common.mModulePath.empty() ? DefaultModulePath() : common.mModulePath;
+  auto session = Session::Open(path, error);
+  if (!session) {
+    std::cerr << "standin: " << error << "\n";
+    return nullptr;
+  }
+  Host &host = session->GetHost();
+  host.mPicture = kStandinPicture;
+  host.mLogging = false;
+  if (common.mTrace) {
+    host.mOnCall = [](const Call &call) { std::cerr << DescribeCall(call) << "\n"; };
+  }
+  return session;
+}
+
+bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out) {
+  if (!options.mMedia.empty() && !ResolveMedia(session, options.mMedia, out.mMedia)) {
+    return false;
+  }
+  if (options.mPrefix) {
+    out.mDelimited = 0;
+  } else if (options.mDelimited) {
+    out.mDelimited = 1;
+  }
+  return options.mDelimiter.empty() ||
+         ResolveDelimiter(session, options.mDelimiter, out.mDelimiter);
+}
+
+EffectiveSearch Effective(const Session &session, const ResolvedSearch &search) {
+  EffectiveSearch effective;
+  effective.mMedia = static_cast<int>(
+      search.mMedia != 0 ? search.mMedia
+                         : session.InputDefault("media_type", tarvock::kDefaultMedia));
+  effective.mDelimited =
+      (search.mDelimited >= 0 ? search.mDelimited
+                              : session.InputDefault("delimited", tarvock::kDefaultDelimited)) != 0;
+  effective.mDelimiter = search.mDelimiter >= 0
+                             ? search.mDelimiter
+                             : session.InputDefault("delimiter", tarvock::kDefaultDelimiter);
+  return effective;
+}
+
+std::string MediaWordOf(const Session &session, int media, const std::string &fallback) {
+  const auto found = session.Words().find(media);
+  return found != session.Words().end() ? found->second : fallback;
+}
+
+std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,
+                             const std::string &binsPath) {
+  Show show;
+  show.mSession = OpenSession(common);
+  if (!show.mSession || !ResolveSearch(*show.mSession, options, show.mSearch)) {
+    return std::nullopt;
+  }
+  std::string error;
+  auto bins = LoadBinsFile(binsPath, show.mSession->Words(), error);
+  if (!bins) {
+    std::cerr << "standin: " << error << "\n";
+    return std::nullopt;
+  }
+  show.mBins = std::move(*bins);
+  show.mSession->LoadBins(show.mBins);
+  return show;
+}
+
+}  // namespace standin

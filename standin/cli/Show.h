@@ -1,0 +1,57 @@
+// What the find and check commands share: the session opened for the
+// command, the search settings resolved against the actor's property text,
+// the show's bins loaded into the host, and the JSON form of the output.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "Commands.h"
+#include "Session.h"
+
+namespace standin {
+
+using Json = nlohmann::ordered_json;
+
+// The document, indented by two; bytes that are not UTF-8 show as U+FFFD.
+std::string Dump(const Json &json);
+
+// Opens the module named (or the one beside the program) and sets up the
+// trace; null after printing the error.
+std::unique_ptr<Session> OpenSession(const CommonOptions &common);
+
+// The search options checked against the actor's own property text: what
+// to deliver after the defaults.
+struct ResolvedSearch {
+  int mMedia = 0;        // 0: keep the default
+  int mDelimited = -1;   // -1: keep the default
+  long mDelimiter = -1;  // -1: keep the default
+};
+// False after printing the error.
+bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out);
+
+// The settings an instance works with once the resolved ones are
+// delivered: those given, else the defaults the property text announces.
+struct EffectiveSearch {
+  int mMedia = 0;
+  bool mDelimited = true;
+  long mDelimiter = 0;
+};
+EffectiveSearch Effective(const Session &session, const ResolvedSearch &search);
+
+// The media word the actor gives a media value, or fallback.
+std::string MediaWordOf(const Session &session, int media, const std::string &fallback);
+
+// The session, the resolved settings and the bins, loaded into the host.
+struct Show {
+  std::unique_ptr<Session> mSession;
+  ResolvedSearch mSearch;
+  Bins mBins;
+};
+// Null after printing what went wrong.
+std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,
+                             const std::string &binsPath);
+
+}  // namespace standin

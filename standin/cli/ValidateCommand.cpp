@@ -1,0 +1,72 @@
+// standin validate: a line per test as its verdict arrives, then
+// "N passed, M failed"; or one JSON document.
+#include <cctype>
+#include <iostream>
+
+#include "Show.h"
+
+namespace standin {
+
+namespace {
+
+void PrintVerdict(const Verdict &verdict) {
+  std::string word = verdict.mWord;
+  for (char &c : word) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::cout << word << " " << verdict.mName << ": " << verdict.mFigure << "\n";
+  for (const std::string &detail : verdict.mDetails) {
+    std::cout << "    " << detail << "\n";
+  }
+  std::cout << std::flush;
+}
+
+void PrintJson(const ValidateOptions &options, const std::vector<Verdict> &verdicts, int passed,
+               int failed) {
+  Json tests = Json::array();
+  for (const Verdict &verdict : verdicts) {
+    tests.push_back({{"name", verdict.mName},
+                     {"verdict", verdict.mWord},
+                     {"figure", verdict.mFigure},
+                     {"details", verdict.mDetails}});
+  }
+  const Json document = {{"module", options.mModulePath},
+                         {"seed", options.mSeed},
+                         {"rounds", options.mRounds},
+                         {"tests", tests},
+                         {"passed", passed},
+                         {"failed", failed}};
+  std::cout << Dump(document) << "\n";
+}
+
+}  // namespace
+
+int RunValidate(const ValidateOptions &given) {
+  const ValidateOptions options = Completed(given);
+  if (!options.mOnly.empty()) {
+    return RunChildTest(options, std::cout, std::cerr);
+  }
+  if (!options.mJson) {
+    std::cout << "validating " << options.mModulePath << " (seed " << options.mSeed << ", "
+              << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "") << ")\n"
+              << std::flush;
+  }
+  const std::vector<Verdict> verdicts = RunValidation(options, [&options](const Verdict &verdict) {
+    if (!options.mJson) {
+      PrintVerdict(verdict);
+    }
+  });
+  int passed = 0;
+  for (const Verdict &verdict : verdicts) {
+    passed += verdict.mWord == "pass" ? 1 : 0;
+  }
+  const int failed = static_cast<int>(verdicts.size()) - passed;
+  if (options.mJson) {
+    PrintJson(options, verdicts, passed, failed);
+  } else {
+    std::cout << passed << " passed, " << failed << " failed\n";
+  }
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace standin
