@@ -38,6 +38,68 @@ void AddSearch(CLI::App &command, standin::SearchOptions &search) {
                      "Delimiter: one character, or its code 32 to 126 (default: ':')");
 }
 
+// Every command's options, filled by the parser.
+struct Arguments {
+  standin::CommonOptions mCommon;
+  standin::SearchOptions mSearch;
+  std::string mBinsPath;
+  std::vector<std::string> mNames;
+  std::string mCuesPath;
+  standin::CheckJobs mCheckJobs;
+  standin::ValidateOptions mValidate;
+};
+
+CLI::App *AddFind(CLI::App &app, Arguments &args) {
+  CLI::App *find = app.add_subcommand(
+      "find", "Look up names in a bins file, one trigger each, and print the bin each selects");
+  AddCommon(*find, args.mCommon, true);
+  find->add_option("--bins", args.mBinsPath, "The bins file")->required();
+  AddSearch(*find, args.mSearch);
+  find->add_option("names", args.mNames, "The names to look up, in order")->required();
+  return find;
+}
+
+CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
+  CLI::App *describe = app.add_subcommand(
+      "describe", "Print the actor's identity, properties, help texts and area size");
+  AddCommon(*describe, args.mCommon, false);
+  return describe;
+}
+
+CLI::App *AddCheck(CLI::App &app, Arguments &args) {
+  CLI::App *check = app.add_subcommand(
+      "check", "Find bins a cue can never reach, asking the actor itself for each bin's own text");
+  AddCommon(*check, args.mCommon, true);
+  check->add_option("--bins", args.mBinsPath, "The bins file")->required();
+  AddSearch(*check, args.mSearch);
+  check
+      ->add_option("--jobs", args.mCheckJobs.mJobs,
+                   "Worker processes for a large show (default: one per core, up to 16)")
+      ->check(CLI::Range(1, 256));
+  check->add_option("--worker-range", args.mCheckJobs.mWorkerRange, "")->group("");
+  check->add_option("--cues", args.mCuesPath,
+                    "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
+                    "in both modes");
+  return check;
+}
+
+CLI::App *AddValidate(CLI::App &app, Arguments &args) {
+  standin::ValidateOptions &validate = args.mValidate;
+  CLI::App *command = app.add_subcommand(
+      "validate", "Misuse the module as a host may, each test in a child process of its own");
+  command->add_option("--module", validate.mModulePath,
+                      "The module to validate (default: the tarvock module beside this "
+                      "program)");
+  command->add_option("--seed", validate.mSeed, "The fuzz seed (default: a random one)");
+  command->add_option("--rounds", validate.mRounds, "Fuzz sequences to run (default: 300)")
+      ->check(CLI::Range(1, 10000000));
+  command->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
+  command->add_flag("--in-process", validate.mInProcess,
+                    "Run every test in this process (for memory checkers)");
+  command->add_option("--only", validate.mOnly, "Run one test and print its verdict")->group("");
+  return command;
+}
+
 int Run(int argc, char **argv) {
 #if defined(_WIN32)
   // Byte for byte: no CR added before each line feed.
@@ -49,54 +111,11 @@ int Run(int argc, char **argv) {
       "bins, and shows what the actor publishes."};
   app.set_version_flag("--version", "standin " TARVOCK_VERSION);
   app.require_subcommand(1);
-
-  standin::CommonOptions common;
-  standin::SearchOptions search;
-  std::string binsPath;
-  std::vector<std::string> names;
-
-  CLI::App *find = app.add_subcommand(
-      "find", "Look up names in a bins file, one trigger each, and print the bin each selects");
-  AddCommon(*find, common, true);
-  find->add_option("--bins", binsPath, "The bins file")->required();
-  AddSearch(*find, search);
-  find->add_option("names", names, "The names to look up, in order")->required();
-
-  CLI::App *describe = app.add_subcommand(
-      "describe", "Print the actor's identity, properties, help texts and area size");
-  AddCommon(*describe, common, false);
-
-  std::string cuesPath;
-  CLI::App *check = app.add_subcommand(
-      "check", "Find bins a cue can never reach, asking the actor itself for each bin's own text");
-  AddCommon(*check, common, true);
-  check->add_option("--bins", binsPath, "The bins file")->required();
-  AddSearch(*check, search);
-  standin::CheckJobs checkJobs;
-  check
-      ->add_option("--jobs", checkJobs.mJobs,
-                   "Worker processes for a large show (default: one per core, up to 16)")
-      ->check(CLI::Range(1, 256));
-  check->add_option("--worker-range", checkJobs.mWorkerRange, "")->group("");
-  check->add_option("--cues", cuesPath,
-                    "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
-                    "in both modes");
-
-  standin::ValidateOptions validate;
-  CLI::App *validateCommand = app.add_subcommand(
-      "validate", "Misuse the module as a host may, each test in a child process of its own");
-  validateCommand->add_option("--module", validate.mModulePath,
-                              "The module to validate (default: the tarvock module beside this "
-                              "program)");
-  validateCommand->add_option("--seed", validate.mSeed, "The fuzz seed (default: a random one)");
-  validateCommand->add_option("--rounds", validate.mRounds, "Fuzz sequences to run (default: 300)")
-      ->check(CLI::Range(1, 10000000));
-  validateCommand->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
-  validateCommand->add_flag("--in-process", validate.mInProcess,
-                            "Run every test in this process (for memory checkers)");
-  validateCommand->add_option("--only", validate.mOnly, "Run one test and print its verdict")
-      ->group("");
-
+  Arguments args;
+  const CLI::App *find = AddFind(app, args);
+  const CLI::App *describe = AddDescribe(app, args);
+  const CLI::App *check = AddCheck(app, args);
+  const CLI::App *validate = AddValidate(app, args);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError &e) {
@@ -104,17 +123,18 @@ int Run(int argc, char **argv) {
     return status == 0 ? 0 : standin::kExitError;
   }
   if (find->parsed()) {
-    return standin::RunFind(common, search, binsPath, names);
+    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames);
   }
-  if (validateCommand->parsed()) {
-    validate.mSeedGiven = validateCommand->count("--seed") > 0;
-    return standin::RunValidate(validate);
+  if (validate->parsed()) {
+    args.mValidate.mSeedGiven = validate->count("--seed") > 0;
+    return standin::RunValidate(args.mValidate);
   }
   if (check->parsed()) {
-    return standin::RunCheck(common, search, binsPath, cuesPath, checkJobs);
+    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath,
+                             args.mCheckJobs);
   }
   if (describe->parsed()) {
-    return standin::RunDescribe(common);
+    return standin::RunDescribe(args.mCommon);
   }
   return standin::kExitError;
 }

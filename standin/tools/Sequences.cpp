@@ -48,72 +48,100 @@ int32_t RandomPayload(std::mt19937_64 &random) {
   return static_cast<int32_t>(static_cast<uint32_t>(random()));
 }
 
-}  // namespace
-
-Sequence MakeSequence(std::mt19937_64 &random) {
-  Sequence sequence;
+// Up to eight random bins for every host media code.
+std::map<uint16_t, std::vector<std::string>> RandomBins(std::mt19937_64 &random) {
+  std::map<uint16_t, std::vector<std::string>> bins;
   std::uniform_int_distribution<int> binCount(0, 8);
   // Code 5 holds bins too: the actor must never find them (3D is code 6).
   for (const uint16_t code : {1, 2, 3, 4, 5, 6}) {
     for (int i = binCount(random); i > 0; --i) {
       std::string name = RandomText(random, 8);
-      sequence.mBins[code].push_back(name);
+      bins[code].push_back(name);
     }
   }
-  // Texts are often a bin's name, or a piece of one, with CR, LF or TAB put
-  // in, so that triggers find bins and not only miss them.
-  std::vector<std::string> allNames;
-  for (const auto &[code, names] : sequence.mBins) {
-    allNames.insert(allNames.end(), names.begin(), names.end());
+  return bins;
+}
+
+// Makes the steps of one sequence, one random draw after another.
+class StepMaker {
+ public:
+  StepMaker(std::mt19937_64 &random, const std::map<uint16_t, std::vector<std::string>> &bins)
+      : mRandom(random) {
+    for (const auto &[code, names] : bins) {
+      mAllNames.insert(mAllNames.end(), names.begin(), names.end());
+    }
   }
-  auto pickText = [&]() {
-    if (allNames.empty() || random() % 2 == 0) {
-      return RandomText(random, 8);
-    }
-    std::string text = allNames[random() % allNames.size()];
-    const int how = static_cast<int>(random() % 4);
-    if (how == 1) {
-      text = text.substr(0, random() % (text.size() + 1));  // a prefix
-    } else if (how == 2) {
-      text = text.substr(0, text.find_first_of(":; -~"));  // a head
-    } else if (how == 3) {
-      static const char kCleaned[] = "\r\n\t";
-      text.insert(random() % (text.size() + 1), 1, kCleaned[random() % 3]);
-    }
-    return text;
-  };
-  std::uniform_int_distribution<int> stepCount(1, 30);
-  std::uniform_int_distribution<int> kind(0, 9);
-  std::uniform_int_distribution<int> anyIndex(0, 7);
-  for (int i = stepCount(random); i > 0; --i) {
+
+  Step Next() {
     Step step;
-    const int k = kind(random);
+    const int k = mKind(mRandom);
     if (k <= 1) {
       step.mKind = Step::kName;
-      step.mIndex =
-          k == 0 ? tarvock::kInName : tarvock::kInTrigger;  // a string on the trigger also triggers
-      step.mText = pickText();
+      // A string on the trigger also triggers.
+      step.mIndex = k == 0 ? tarvock::kInName : tarvock::kInTrigger;
+      step.mText = PickText();
     } else if (k == 2) {
       step.mKind = Step::kNullName;
       step.mIndex = tarvock::kInName;
     } else {
-      // Integers to every input but the name (the host sends strings there).
-      do {
-        step.mIndex = static_cast<uint16_t>(anyIndex(random));
-      } while (step.mIndex == tarvock::kInName);
-      if (k >= 8) {
-        step.mIndex = tarvock::kInTrigger;  // triggers often
-      }
-      step.mPayload = RandomPayload(random);
-      if (step.mIndex == tarvock::kInMediaType && random() % 4 != 0) {
-        step.mPayload = static_cast<int32_t>(random() % 7);  // mostly a media type, 0 to 6
-      } else if (step.mIndex == tarvock::kInDelimiter && random() % 2 == 0) {
-        static const int32_t kDelimiters[] = {':', ';', '-', ' ', '~', 0, 256 + ':', -198};
-        step.mPayload = kDelimiters[random() % std::size(kDelimiters)];
-      }
-      step.mType = static_cast<uint16_t>(random() % 4);
+      IntegerStep(k, step);
     }
-    sequence.mSteps.push_back(step);
+    return step;
+  }
+
+ private:
+  // Texts are often a bin's name, or a piece of one, with CR, LF or TAB put
+  // in, so that triggers find bins and not only miss them.
+  std::string PickText() {
+    if (mAllNames.empty() || mRandom() % 2 == 0) {
+      return RandomText(mRandom, 8);
+    }
+    std::string text = mAllNames[mRandom() % mAllNames.size()];
+    const int how = static_cast<int>(mRandom() % 4);
+    if (how == 1) {
+      text = text.substr(0, mRandom() % (text.size() + 1));  // a prefix
+    } else if (how == 2) {
+      text = text.substr(0, text.find_first_of(":; -~"));  // a head
+    } else if (how == 3) {
+      static const char kCleaned[] = "\r\n\t";
+      text.insert(mRandom() % (text.size() + 1), 1, kCleaned[mRandom() % 3]);
+    }
+    return text;
+  }
+
+  // Integers to every input but the name (the host sends strings there).
+  void IntegerStep(int k, Step &step) {
+    do {
+      step.mIndex = static_cast<uint16_t>(mAnyIndex(mRandom));
+    } while (step.mIndex == tarvock::kInName);
+    if (k >= 8) {
+      step.mIndex = tarvock::kInTrigger;  // triggers often
+    }
+    step.mPayload = RandomPayload(mRandom);
+    if (step.mIndex == tarvock::kInMediaType && mRandom() % 4 != 0) {
+      step.mPayload = static_cast<int32_t>(mRandom() % 7);  // mostly a media type, 0 to 6
+    } else if (step.mIndex == tarvock::kInDelimiter && mRandom() % 2 == 0) {
+      static const int32_t kDelimiters[] = {':', ';', '-', ' ', '~', 0, 256 + ':', -198};
+      step.mPayload = kDelimiters[mRandom() % std::size(kDelimiters)];
+    }
+    step.mType = static_cast<uint16_t>(mRandom() % 4);
+  }
+
+  std::mt19937_64 &mRandom;
+  std::vector<std::string> mAllNames;
+  std::uniform_int_distribution<int> mKind{0, 9};
+  std::uniform_int_distribution<int> mAnyIndex{0, 7};
+};
+
+}  // namespace
+
+Sequence MakeSequence(std::mt19937_64 &random) {
+  Sequence sequence;
+  sequence.mBins = RandomBins(random);
+  StepMaker steps(random, sequence.mBins);
+  std::uniform_int_distribution<int> stepCount(1, 30);
+  for (int i = stepCount(random); i > 0; --i) {
+    sequence.mSteps.push_back(steps.Next());
   }
   return sequence;
 }
