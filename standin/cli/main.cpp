@@ -49,12 +49,21 @@ struct Arguments {
   standin::ValidateOptions mValidate;
 };
 
+// A command that works on a show: the common options, a bins file, the
+// search settings.
+CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description,
+                         Arguments &args) {
+  CLI::App *command = app.add_subcommand(name, description);
+  AddCommon(*command, args.mCommon, true);
+  command->add_option("--bins", args.mBinsPath, "The bins file")->required();
+  AddSearch(*command, args.mSearch);
+  return command;
+}
+
 CLI::App *AddFind(CLI::App &app, Arguments &args) {
-  CLI::App *find = app.add_subcommand(
-      "find", "Look up names in a bins file, one trigger each, and print the bin each selects");
-  AddCommon(*find, args.mCommon, true);
-  find->add_option("--bins", args.mBinsPath, "The bins file")->required();
-  AddSearch(*find, args.mSearch);
+  CLI::App *find = AddShowCommand(
+      app, "find", "Look up names in a bins file, one trigger each, and print the bin each selects",
+      args);
   find->add_option("names", args.mNames, "The names to look up, in order")->required();
   return find;
 }
@@ -67,11 +76,9 @@ CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
 }
 
 CLI::App *AddCheck(CLI::App &app, Arguments &args) {
-  CLI::App *check = app.add_subcommand(
-      "check", "Find bins a cue can never reach, asking the actor itself for each bin's own text");
-  AddCommon(*check, args.mCommon, true);
-  check->add_option("--bins", args.mBinsPath, "The bins file")->required();
-  AddSearch(*check, args.mSearch);
+  CLI::App *check = AddShowCommand(
+      app, "check",
+      "Find bins a cue can never reach, asking the actor itself for each bin's own text", args);
   check
       ->add_option("--jobs", args.mCheckJobs.mJobs,
                    "Worker processes for a large show (default: one per core, up to 16)")

@@ -26,46 +26,69 @@ std::string LastSystemError() {
   }
   return message.empty() ? "error " + std::to_string(code) : message;
 }
-#endif
 
-}  // namespace
-
-std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error) {
-#if defined(_WIN32)
+// The system's module loader: open by path, find the entry point by name,
+// close. A null handle or entry is the failure; why says the system's reason.
+void *OpenLibrary(const std::string &path, std::string &why) {
   // No error boxes: a bad file is an error message, not a dialogue.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   HMODULE handle = LoadLibraryA(path.c_str());
   SetErrorMode(previousMode);
   if (handle == nullptr) {
-    error = "cannot load module " + path + ": " + LastSystemError();
-    return nullptr;
+    why = LastSystemError();
   }
-  FARPROC symbol = GetProcAddress(handle, "GetActorInfo");
-  if (symbol == nullptr) {
-    error = "module " + path + " has no GetActorInfo";
-    FreeLibrary(handle);
-    return nullptr;
-  }
+  return handle;
+}
+
+GetActorInfoProc FindEntry(void *handle) {
+  const FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle), "GetActorInfo");
   GetActorInfoProc entry = nullptr;
   std::memcpy(&entry, &symbol, sizeof entry);
+  return entry;
+}
+
+void CloseLibrary(void *handle) {
+  FreeLibrary(static_cast<HMODULE>(handle));
+}
 #else
+void *OpenLibrary(const std::string &path, std::string &why) {
   // Immediate binding: an unresolved symbol fails the load, not a later call.
   void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
-    const char *why = dlerror();
-    error = "cannot load module " + path + ": " + (why != nullptr ? why : "unknown error");
-    return nullptr;
+    const char *reason = dlerror();
+    why = reason != nullptr ? reason : "unknown error";
   }
+  return handle;
+}
+
+GetActorInfoProc FindEntry(void *handle) {
   dlerror();
   void *symbol = dlsym(handle, "GetActorInfo");
-  if (symbol == nullptr) {
-    error = "module " + path + " has no GetActorInfo";
-    dlclose(handle);
-    return nullptr;
-  }
   GetActorInfoProc entry = nullptr;
   std::memcpy(&entry, &symbol, sizeof entry);
+  return entry;
+}
+
+void CloseLibrary(void *handle) {
+  dlclose(handle);
+}
 #endif
+
+}  // namespace
+
+std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error) {
+  std::string why;
+  void *handle = OpenLibrary(path, why);
+  if (handle == nullptr) {
+    error = "cannot load module " + path + ": " + why;
+    return nullptr;
+  }
+  const GetActorInfoProc entry = FindEntry(handle);
+  if (entry == nullptr) {
+    error = "module " + path + " has no GetActorInfo";
+    CloseLibrary(handle);
+    return nullptr;
+  }
   return std::unique_ptr<Module>(new Module(handle, entry));
 }
 
@@ -76,11 +99,7 @@ Module::Module(void *handle, GetActorInfoProc entry) : mHandle(handle), mEntry(e
 }
 
 Module::~Module() {
-#if defined(_WIN32)
-  FreeLibrary(static_cast<HMODULE>(mHandle));
-#else
-  dlclose(mHandle);
-#endif
+  CloseLibrary(mHandle);
 }
 
 std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
