@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // The media words as the actor labels its media_type values 1 to 5.
 const standin::MediaWords kWords = {
     {1, "video"}, {2, "audio"}, {3, "midi"}, {4, "picture"}, {5, "3D"}};
@@ -68,12 +70,55 @@ TEST(BinsFile, ErrorsNameTheFileAndTheLine) {
       {"[video]\na\tb\n", "show.bins:2: a name that begins or ends with a blank"},
       {"[video]\nok\n" + std::string(1000, 'n') + "\n",
        "show.bins:3: the name is 1000 bytes; the host takes at most 999"},
+      {"[video]\n10\0:Cue\n"s, "show.bins:2: a NUL byte at byte 3 of the line"},
+      {"[video]\n\"a\0\"\n"s, "show.bins:2: a NUL byte at byte 3 of the line"},
   };
   for (const auto &c : cases) {
     std::string error;
     EXPECT_FALSE(Parse(c.text, error).has_value()) << c.text;
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
   }
+}
+
+// What WriteBins writes, line by line, and that reading it gives the show back.
+TEST(BinsFile, WrittenShowsReadBackTheSame) {
+  standin::Bins bins;
+  bins.mByMedia[1] = {"10:Thunder",
+                      "",
+                      "  lead",
+                      "trail ",
+                      "#h",
+                      "[b",
+                      "\"q",
+                      "a\tb\r\n",
+                      "back\\slash",
+                      "inner\"quote",
+                      std::string(999, 'n')};
+  bins.mByMedia[2] = {};
+  bins.mByMedia[5] = {"stage"};
+  const std::string expected =
+      "[video]\n10:Thunder\n\"\"\n\"  lead\"\n\"trail \"\n\"#h\"\n"
+      "\"[b\"\n\"\\\"q\"\n\"a\\tb\\r\\n\"\nback\\slash\ninner\"quote\n" +
+      std::string(999, 'n') + "\n[audio]\n[3D]\nstage\n";
+  const std::string written = standin::WriteBins(bins, kWords);
+  EXPECT_EQ(written, expected);
+  std::string error;
+  const auto reread = Parse(written, error);
+  ASSERT_TRUE(reread.has_value()) << error;
+  EXPECT_EQ(reread->mByMedia, bins.mByMedia);
+  // Without a word for a media type, its number.
+  EXPECT_EQ(standin::WriteBins(bins, {}).substr(0, 4), "[1]\n");
+}
+
+TEST(BinsFile, CueListsShareTheNameRules) {
+  std::istringstream good("# cues\n10\n\"  padded\"\n\n100\r\n");
+  std::string error;
+  const auto names = standin::ParseNameList(good, "show.cues", error);
+  ASSERT_TRUE(names.has_value()) << error;
+  EXPECT_EQ(*names, (std::vector<std::string>{"10", "  padded", "100"}));
+  std::istringstream bad("10\n lead\n");
+  EXPECT_FALSE(standin::ParseNameList(bad, "show.cues", error).has_value());
+  EXPECT_EQ(error.substr(0, 12), "show.cues:2:");
 }
 
 TEST(BinsFile, MediaWordsAndNumbersAndTheHostCodes) {

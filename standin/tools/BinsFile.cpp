@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <sstream>
 
 namespace standin {
 
@@ -23,6 +24,23 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// The escapes of a quoted name: the byte and the letter after the backslash.
+struct Escape {
+  char mByte;
+  char mLetter;
+};
+constexpr Escape kEscapes[] = {{'\t', 't'}, {'\r', 'r'}, {'\n', 'n'}, {'\\', '\\'}, {'"', '"'}};
+
+// The escape whose field (byte or letter) is c, or null.
+const Escape *FindEscape(char c, char Escape::*field) {
+  for (const Escape &escape : kEscapes) {
+    if (escape.*field == c) {
+      return &escape;
+    }
+  }
+  return nullptr;
+}
+
 // Reads one quoted name; the line begins with a double quote.
 bool Unquote(const std::string &line, std::string &name, std::string &why) {
   name.clear();
@@ -40,26 +58,12 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
       why = "a backslash ends the line";
       return false;
     }
-    switch (line[i]) {
-      case 't':
-        name += '\t';
-        break;
-      case 'r':
-        name += '\r';
-        break;
-      case 'n':
-        name += '\n';
-        break;
-      case '\\':
-        name += '\\';
-        break;
-      case '"':
-        name += '"';
-        break;
-      default:
-        why = std::string("bad escape \\") + line[i] + " (known: \\t \\r \\n \\\\ \\\")";
-        return false;
+    const Escape *escape = FindEscape(line[i], &Escape::mLetter);
+    if (escape == nullptr) {
+      why = std::string("bad escape \\") + line[i] + " (known: \\t \\r \\n \\\\ \\\")";
+      return false;
     }
+    name += escape->mByte;
   }
   if (i == line.size()) {
     why = "the closing double quote is missing";
@@ -84,7 +88,12 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
       continue;
     }
     std::string why;
-    if (!onLine(line, why)) {
+    // The host ends a name at its first NUL: a name holding one would not be
+    // the name the file shows.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+      why = "a NUL byte at byte " + std::to_string(nul + 1) + " of the line";
+    }
+    if (!why.empty() || !onLine(line, why)) {
       error = fileName;
       error += ":" + std::to_string(number) + ": " + why;
       return false;
@@ -113,6 +122,24 @@ bool ReadName(const std::string &line, std::string &name, std::string &why) {
     return false;
   }
   return true;
+}
+
+// A name as ReadName reads it back: as it stands where it can, else quoted
+// with escapes.
+void WriteName(std::ostream &out, const std::string &name) {
+  if (!NeedsQuotes(name)) {
+    out << name << '\n';
+    return;
+  }
+  out << '"';
+  for (const char c : name) {
+    if (const Escape *escape = FindEscape(c, &Escape::mByte)) {
+      out << '\\' << escape->mLetter;
+    } else {
+      out << c;
+    }
+  }
+  out << "\"\n";
 }
 
 std::ifstream OpenBinary(const std::string &path, std::string &error) {
@@ -186,13 +213,22 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
   return ParseBins(in, path, words, error);
 }
 
-std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
-  std::ifstream in = OpenBinary(path, error);
-  if (!in) {
-    return std::nullopt;
+std::string WriteBins(const Bins &bins, const MediaWords &words) {
+  std::ostringstream out;
+  for (const auto &[media, names] : bins.mByMedia) {
+    const auto word = words.find(media);
+    out << '[' << (word != words.end() ? word->second : std::to_string(media)) << "]\n";
+    for (const std::string &name : names) {
+      WriteName(out, name);
+    }
   }
+  return out.str();
+}
+
+std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
+                                                      std::string &error) {
   std::vector<std::string> names;
-  const bool ok = ForEachLine(in, path, error, [&](const std::string &line, std::string &why) {
+  const bool ok = ForEachLine(in, fileName, error, [&](const std::string &line, std::string &why) {
     std::string name;
     if (!ReadName(line, name, why)) {
       return false;
@@ -204,6 +240,14 @@ std::optional<std::vector<std::string>> LoadNameList(const std::string &path, st
     return std::nullopt;
   }
   return names;
+}
+
+std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
+  std::ifstream in = OpenBinary(path, error);
+  if (!in) {
+    return std::nullopt;
+  }
+  return ParseNameList(in, path, error);
 }
 
 }  // namespace standin

@@ -7,6 +7,8 @@
 //   "  padded "        quoted, with \t \r \n \\ \" escapes, where a name is
 //                      empty, begins or ends with a blank, #, [ or ", or
 //                      holds a tab, CR or LF
+//
+// A line holding a NUL byte is an error: the host would end the name there.
 #pragma once
 
 #include <istream>
@@ -30,7 +32,14 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
                                  std::string &error);
 
+// A show in the bins-file format, one section per media type held (empty
+// ones too), each name as it stands or quoted: ParseBins reads back the same
+// show. A media type without a word is written as its number.
+std::string WriteBins(const Bins &bins, const MediaWords &words);
+
 // One name a line, quoted as in a bins file (cue files share it).
+std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
+                                                      std::string &error);
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error);
 
 }  // namespace standin
