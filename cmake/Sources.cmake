@@ -33,6 +33,7 @@ set(standin_tools_sources
   ${tarvock_root}/standin/tools/Process.cpp
   ${tarvock_root}/standin/tools/Sequences.cpp
   ${tarvock_root}/standin/tools/Validate.cpp
+  ${tarvock_root}/standin/tools/ValidateHostFaults.cpp
   ${tarvock_root}/standin/tools/ValidateTests.cpp)
 set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
 

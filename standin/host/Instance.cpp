@@ -1,5 +1,6 @@
 #include "Instance.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace standin {
@@ -95,6 +96,18 @@ std::string Instance::NameText() const {
     return {};
   }
   return reinterpret_cast<const char *>(name->second->data() + kStringHeader);
+}
+
+void Instance::RewriteName(std::string_view text) {
+  const auto name = mStrings.find(tarvock::kInName);
+  if (name == mStrings.end() || !name->second) {
+    return;
+  }
+  GuardedBuffer &string = *name->second;
+  const std::size_t room = string.size() - kStringHeader - 1;
+  const std::size_t length = std::min(text.size(), room);
+  std::memcpy(string.data() + kStringHeader, text.data(), length);
+  string.data()[kStringHeader + length] = '\0';
 }
 
 void Instance::IgnoreNotice() {

@@ -45,6 +45,9 @@ class Instance {
   void Trigger(int32_t payload = 1) { ApplyInt(tarvock::kInTrigger, payload, kValueTypeBool); }
   // The text of the last name string as it stands now (the actor cleans it).
   std::string NameText() const;
+  // Rewrites the last name string's text in place, as a host that changes a
+  // string after handing it over would; cut to the string's size.
+  void RewriteName(std::string_view text);
 
   void IgnoreNotice();
   const char *GetPropertyText();

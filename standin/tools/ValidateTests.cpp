@@ -469,7 +469,7 @@ const std::vector<ValidationTest> &ValidationTests() {
       {"export surface", TestExports, nullptr},   {"record", TestRecord, nullptr},
       {"lifecycle", nullptr, TestLifecycle},      {"buffers", nullptr, TestBuffers},
       {"host answers", nullptr, TestHostAnswers}, {"input fuzz", nullptr, TestFuzz},
-      {"determinism", nullptr, TestDeterminism},
+      {"determinism", nullptr, TestDeterminism},  {"host faults", nullptr, TestHostFaults},
   };
   return kTests;
 }

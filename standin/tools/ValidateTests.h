@@ -26,6 +26,9 @@ struct ValidationTest {
   void (*mRunOnSession)(const ValidateOptions &, Session &, Outcome &);
 };
 
+// The careless host: faults of the interface a host is known to make.
+void TestHostFaults(const ValidateOptions &options, Session &session, Outcome &outcome);
+
 // Every test, in the order they run.
 const std::vector<ValidationTest> &ValidationTests();
 
