@@ -31,10 +31,66 @@ bool HeadEquals(const char *searchText, const char *binName, char delimiter) noe
   }
 }
 
+namespace {
+
+// The two rules as the walk applies them, made once per search. Most names
+// differ from the search text at their first byte, so the rules hold that
+// byte for the whole walk and read the rest of the text only where a name
+// begins with it; an empty search text has rules of its own.
+struct EveryName {  // prefix, empty text: the start of every name
+  bool operator()(const char * /*binName*/) const noexcept { return true; }
+};
+
+class PrefixRule {
+ public:
+  explicit PrefixRule(const char *searchText) noexcept : mText(searchText), mFirst(*searchText) {}
+  bool operator()(const char *binName) const noexcept {
+    return *binName == mFirst && StartsWith(binName + 1, mText + 1);
+  }
+
+ private:
+  const char *mText;
+  char mFirst;
+};
+
+struct EmptyHead {  // delimited, empty text: names that begin with their end
+  char mDelimiter;
+  bool operator()(const char *binName) const noexcept {
+    return *binName == '\0' || *binName == mDelimiter;
+  }
+};
+
+class HeadRule {
+ public:
+  HeadRule(const char *searchText, char delimiter) noexcept
+      : mText(searchText), mFirst(*searchText), mDelimiter(delimiter) {}
+  bool operator()(const char *binName) const noexcept {
+    // A search text that begins with the delimiter is no name's head.
+    return *binName == mFirst && mFirst != mDelimiter &&
+           HeadEquals(mText + 1, binName + 1, mDelimiter);
+  }
+
+ private:
+  const char *mText;
+  char mFirst;
+  char mDelimiter;
+};
+
+// Calls use with the rule for these settings: the one place that chooses.
+template <typename Use>
+auto WithRule(const char *searchText, uint8_t delimited, char delimiter, Use use) noexcept {
+  if (delimited == 0) {
+    return *searchText == '\0' ? use(EveryName{}) : use(PrefixRule(searchText));
+  }
+  return *searchText == '\0' ? use(EmptyHead{delimiter}) : use(HeadRule(searchText, delimiter));
+}
+
+}  // namespace
+
 bool BinNameMatches(const char *searchText, const char *binName, uint8_t delimited,
                     char delimiter) noexcept {
-  return delimited == 0 ? StartsWith(binName, searchText)
-                        : HeadEquals(searchText, binName, delimiter);
+  return WithRule(searchText, delimited, delimiter,
+                  [binName](const auto &matches) { return matches(binName); });
 }
 
 namespace {
@@ -74,13 +130,7 @@ int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, 
 }  // namespace
 
 int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept {
-  const char *searchText = HostStringText(info->mSearchText);
-  if (info->mDelimited == 0) {
-    return Walk(params, ioActorInfo, info,
-                [searchText](const char *name) { return StartsWith(name, searchText); });
-  }
-  const auto delimiter = static_cast<char>(info->mDelimiter & 0xFF);
-  return Walk(params, ioActorInfo, info, [searchText, delimiter](const char *name) {
-    return HeadEquals(searchText, name, delimiter);
-  });
+  return WithRule(HostStringText(info->mSearchText), info->mDelimited,
+                  static_cast<char>(info->mDelimiter & 0xFF),
+                  [&](const auto &matches) { return Walk(params, ioActorInfo, info, matches); });
 }

@@ -43,6 +43,14 @@ inline constexpr MatchCase kMatchCases[] = {
     {"", "x", 1, ':', false},
     {"Rain", "rain:1", 1, ':', false},
     {"10", "10 Thunder", 1, ' ', true},
+    // A search text that begins with the delimiter is no name's head; an
+    // empty one with the whole name as head matches only the empty name.
+    {":x", ":x", 1, ':', false},
+    {":x", ":x", 0, ':', true},
+    {"", "", 1, 0, true},
+    {"", "x", 1, 0, false},
+    {"x", "y", 1, ':', false},
+    {"xa", "xb:a", 1, ':', false},
     // Only the delimiter's low 8 bits count: 314 is the colon.
     {"10", "10:Cue", 1, 314, true},
     {"10", "100:Cue", 1, 314, false},
@@ -61,6 +69,9 @@ inline constexpr MatchCase kMatchCases[] = {
     {"a", "a\xffz", 1, 0xff, true},
     {"a", "a\xffz", 1, -1, true},
     {"a\x7f", "a\x7f\xffz", 1, -1, true},
+    {"\xb7", "\xb7", 1, 0xb7, false},
+    {"\xb7", "\xb7\xb7", 0, 0xb7, true},
+    {"", "\xb7z", 1, -73, true},
 };
 
 inline std::string Describe(const MatchCase &c) {
