@@ -94,8 +94,13 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
       why = "a NUL byte at byte " + std::to_string(nul + 1) + " of the line";
     }
     if (!why.empty() || !onLine(line, why)) {
+      // Appended piece by piece: ":" + std::string draws a false -Wrestrict
+      // from GCC 12 at -O3.
       error = fileName;
-      error += ":" + std::to_string(number) + ": " + why;
+      error += ':';
+      error += std::to_string(number);
+      error += ": ";
+      error += why;
       return false;
     }
   }

@@ -394,7 +394,9 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
 std::string BinList(const std::vector<int32_t> &published) {
   std::string text;
   for (const int32_t bin : published) {
-    text += " " + std::to_string(bin);
+    // Two appends: " " + std::string draws a false -Wrestrict from GCC 12 at -O3.
+    text += ' ';
+    text += std::to_string(bin);
   }
   return text;
 }
