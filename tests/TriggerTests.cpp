@@ -26,7 +26,10 @@ namespace {
 bool sCounting = false;
 std::size_t sAllocations = 0;
 }  // namespace
-// The module's allocator calls resolve to these (the program exports them).
+// The module's allocator calls resolve to these: the program exports them
+// (-rdynamic). The build hides every symbol by default, and clang++, unlike
+// g++, holds these to it too, so their visibility is spelled out.
+#pragma GCC visibility push(default)
 extern "C" void *malloc(std::size_t size) {  // NOLINT(cert-dcl58-cpp)
   sAllocations += sCounting ? 1 : 0;
   return __libc_malloc(size);
@@ -39,6 +42,7 @@ extern "C" void *realloc(void *block, std::size_t size) {  // NOLINT(cert-dcl58-
   sAllocations += sCounting ? 1 : 0;
   return __libc_realloc(block, size);
 }
+#pragma GCC visibility pop
 #endif
 
 namespace {
