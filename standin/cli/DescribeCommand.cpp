@@ -43,8 +43,13 @@ void PrintIdentity(Session &session, Instance &actor) {
   std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)") << "\n"
             << "category  '" << FourChars(record.mCategory) << "'\n"
             << "class     '" << FourChars(record.mClassID) << "'\n"
-            << "module    " << session.ModulePath() << "\n"
-            << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
+            << "module    " << session.ModulePath() << "\n";
+  // A Windows module carries a version resource; it is read back from the file.
+  const std::string fileVersion = ModuleFileVersion(session.ModulePath());
+  if (!fileVersion.empty()) {
+    std::cout << "version   " << fileVersion << "\n";
+  }
+  std::cout << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
 }
 
 void PrintProperty(const Session &session, Instance &actor, const PropertyDef &p) {

@@ -170,4 +170,30 @@ std::string DefaultModulePath() {
 #endif
 }
 
+std::string ModuleFileVersion(const std::string &path) {
+#if defined(_WIN32)
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  if (size == 0) {
+    return {};
+  }
+  std::vector<char> data(size);
+  void *fixed = nullptr;
+  UINT fixedSize = 0;
+  if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
+      !VerQueryValueA(data.data(), "\\", &fixed, &fixedSize) ||
+      fixedSize < sizeof(VS_FIXEDFILEINFO)) {
+    return {};
+  }
+  const auto *info = static_cast<const VS_FIXEDFILEINFO *>(fixed);
+  return std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+         std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+         std::to_string(LOWORD(info->dwFileVersionLS));
+#else
+  (void)path;
+  return {};
+#endif
+}
+
 }  // namespace standin

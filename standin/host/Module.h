@@ -57,5 +57,8 @@ std::string ProgramPath();
 std::string ProgramFolder();
 // The tarvock module built beside the running program.
 std::string DefaultModulePath();
+// The file version in a module's version resource ("1.0.0.0"), or empty
+// when the file has none; always empty off Windows, whose modules carry none.
+std::string ModuleFileVersion(const std::string &path);
 
 }  // namespace standin
