@@ -19,7 +19,8 @@ namespace {
 
 void AddCommon(CLI::App &command, standin::CommonOptions &common, bool json) {
   command.add_option("--module", common.mModulePath,
-                     "The module to load (default: the tarvock module beside this program)");
+                     "The module to load (default: the tarvock module beside this program, or in "
+                     "the plug-in folder of its install)");
   command.add_flag("--trace", common.mTrace,
                    "Print every service call the actor makes, with its answer, on standard error");
   if (json) {
@@ -96,7 +97,7 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
       "validate", "Misuse the module as a host may, each test in a child process of its own");
   command->add_option("--module", validate.mModulePath,
                       "The module to validate (default: the tarvock module beside this "
-                      "program)");
+                      "program, or in the plug-in folder of its install)");
   command->add_option("--seed", validate.mSeed, "The fuzz seed (default: a random one)");
   command->add_option("--rounds", validate.mRounds, "Fuzz sequences to run (default: 300)")
       ->check(CLI::Range(1, 10000000));

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -162,12 +163,23 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+#ifndef TARVOCK_MODULE_FROM_PROGRAM
+#define TARVOCK_MODULE_FROM_PROGRAM "../plugins"
+#endif
+
 std::string DefaultModulePath() {
 #if defined(_WIN32)
-  return ProgramFolder() + "tarvock.dll";
+  constexpr const char *kModuleFile = "tarvock.dll";
 #else
-  return ProgramFolder() + "tarvock.so";
+  constexpr const char *kModuleFile = "tarvock.so";
 #endif
+  std::string beside = ProgramFolder() + kModuleFile;
+  std::string installed = ProgramFolder() + TARVOCK_MODULE_FROM_PROGRAM "/" + kModuleFile;
+  std::error_code ignored;
+  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)) {
+    return installed;
+  }
+  return beside;
 }
 
 std::string ModuleFileVersion(const std::string &path) {

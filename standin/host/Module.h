@@ -55,7 +55,8 @@ std::vector<ByteRange> RecordWrites();
 std::string ProgramPath();
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();
-// The tarvock module built beside the running program.
+// The tarvock module beside the running program, as in the build tree, or
+// else where an install puts it relative to the program's folder.
 std::string DefaultModulePath();
 // The file version in a module's version resource ("1.0.0.0"), or empty
 // when the file has none; always empty off Windows, whose modules carry none.
