@@ -39,6 +39,9 @@ TEST(BinsFile, EachLineReadsAsTheNameItWrites) {
       {"[video]\n\"  lead\"\n\"trail \"\n\"#h\"\n\"[b\"\n", 1, {"  lead", "trail ", "#h", "[b"}},
       {"[video]\na b\ninner\"quote\n", 1, {"a b", "inner\"quote"}},
       {"[video]\n" + std::string(999, 'n') + "\n", 1, {std::string(999, 'n')}},
+      // A UTF-8 byte order mark is skipped at the start of the file only.
+      {"\xEF\xBB\xBF[video]\nx\n", 1, {"x"}},
+      {"\xEF\xBB\xBF# c\n[video]\n\xEF\xBB\xBFx\n", 1, {"\xEF\xBB\xBFx"}},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -72,6 +75,8 @@ TEST(BinsFile, ErrorsNameTheFileAndTheLine) {
        "show.bins:3: the name is 1000 bytes; the host takes at most 999"},
       {"[video]\n10\0:Cue\n"s, "show.bins:2: a NUL byte at byte 3 of the line"},
       {"[video]\n\"a\0\"\n"s, "show.bins:2: a NUL byte at byte 3 of the line"},
+      {"\xFF\xFE[\0v\0]\0\n\0"s, "show.bins:1: the file begins with a UTF-16 byte order mark"},
+      {"\xFE\xFF\0[\0v\0]\n"s, "show.bins:1: the file begins with a UTF-16 byte order mark"},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -111,7 +116,7 @@ TEST(BinsFile, WrittenShowsReadBackTheSame) {
 }
 
 TEST(BinsFile, CueListsShareTheNameRules) {
-  std::istringstream good("# cues\n10\n\"  padded\"\n\n100\r\n");
+  std::istringstream good("\xEF\xBB\xBF# cues\n10\n\"  padded\"\n\n100\r\n");
   std::string error;
   const auto names = standin::ParseNameList(good, "show.cues", error);
   ASSERT_TRUE(names.has_value()) << error;

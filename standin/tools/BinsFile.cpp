@@ -1,8 +1,9 @@
 #include "BinsFile.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
+
+#include "Files.h"
 
 namespace standin {
 
@@ -76,6 +77,18 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
   return true;
 }
 
+// An editor may begin a UTF-8 file with a byte order mark: it is no part of
+// the first line. A UTF-16 file is named as such rather than read as bytes.
+bool SkipByteOrderMark(std::string &line, std::string &why) {
+  if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
+    line.erase(0, 3);
+  } else if (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0) {
+    why = "the file begins with a UTF-16 byte order mark: save it as UTF-8";
+    return false;
+  }
+  return true;
+}
+
 // Reads the lines of a name-per-line file: a callback per content line.
 template <typename OnLine>
 bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine) {
@@ -83,6 +96,10 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();  // a CRLF file: the line ending is not part of the name
+    }
+    if (std::string why; number == 1 && !SkipByteOrderMark(line, why)) {
+      error = fileName + ":1: " + why;
+      return false;
     }
     if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') {
       continue;
@@ -147,12 +164,13 @@ void WriteName(std::ostream &out, const std::string &name) {
   out << "\"\n";
 }
 
-std::ifstream OpenBinary(const std::string &path, std::string &error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+// The whole file, read once, as a stream; null after setting error.
+std::optional<std::istringstream> OpenBinary(const std::string &path, std::string &error) {
+  std::string contents;
+  if (!ReadWholeFile(path, contents, error)) {
+    return std::nullopt;
   }
-  return in;
+  return std::istringstream(std::move(contents));
 }
 
 }  // namespace
@@ -211,11 +229,11 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
 
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
                                  std::string &error) {
-  std::ifstream in = OpenBinary(path, error);
+  auto in = OpenBinary(path, error);
   if (!in) {
     return std::nullopt;
   }
-  return ParseBins(in, path, words, error);
+  return ParseBins(*in, DisplayPath(path), words, error);
 }
 
 std::string WriteBins(const Bins &bins, const MediaWords &words) {
@@ -248,11 +266,11 @@ std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const st
 }
 
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
-  std::ifstream in = OpenBinary(path, error);
+  auto in = OpenBinary(path, error);
   if (!in) {
     return std::nullopt;
   }
-  return ParseNameList(in, path, error);
+  return ParseNameList(*in, DisplayPath(path), error);
 }
 
 }  // namespace standin

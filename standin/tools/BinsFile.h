@@ -9,6 +9,8 @@
 //                      holds a tab, CR or LF
 //
 // A line holding a NUL byte is an error: the host would end the name there.
+// A UTF-8 byte order mark at the start of the file is skipped; a UTF-16 one
+// is an error. A path of "-" is standard input.
 #pragma once
 
 #include <istream>

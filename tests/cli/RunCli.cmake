@@ -2,13 +2,32 @@ cmake_minimum_required(VERSION 3.25)
 # Runs one command-line case: PROGRAM with ARGS ("|"-separated) through
 # EMULATOR (likewise, may be empty), then checks the exit status against EXIT
 # and standard output and error against a file (exact) or a regular expression.
+# INPUT is a file for standard input; OUTPUT_TO and ERROR_TO send standard
+# output or error to a file instead (a full device, say); WORKDIR is the
+# folder to run in.
 set(command "")
 if(EMULATOR)
   string(REPLACE "|" ";" command "${EMULATOR}")
 endif()
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND ${command} ${PROGRAM} ${args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(redirect "")
+if(INPUT)
+  list(APPEND redirect INPUT_FILE ${INPUT})
+endif()
+if(OUTPUT_TO)
+  list(APPEND redirect OUTPUT_FILE ${OUTPUT_TO})
+else()
+  list(APPEND redirect OUTPUT_VARIABLE out)
+endif()
+if(ERROR_TO)
+  list(APPEND redirect ERROR_FILE ${ERROR_TO})
+else()
+  list(APPEND redirect ERROR_VARIABLE err)
+endif()
+if(WORKDIR)
+  list(APPEND redirect WORKING_DIRECTORY ${WORKDIR})
+endif()
+execute_process(COMMAND ${command} ${PROGRAM} ${args} RESULT_VARIABLE status ${redirect})
 
 set(failures "")
 if(NOT status STREQUAL EXIT)

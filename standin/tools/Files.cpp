@@ -1,0 +1,154 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace standin {
+
+namespace {
+
+constexpr const char *kStandardInput = "-";
+
+std::string CannotRead(const std::string &path, const std::string &why) {
+  return "cannot read " + DisplayPath(path) + ": " + why;
+}
+
+#if defined(_WIN32)
+std::wstring Wide(const std::string &utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+// Opens the path, named in UTF-8, for reading bytes; null with errno set.
+std::FILE *OpenForReading(const std::string &path) {
+  return _wfopen(Wide(path).c_str(), L"rb");
+}
+
+bool Describe(const std::string &path, struct _stat64 &info) {
+  return _wstat64(Wide(path).c_str(), &info) == 0;
+}
+#else
+std::FILE *OpenForReading(const std::string &path) {
+  return std::fopen(path.c_str(), "rb");
+}
+#endif
+
+// The reason a file that opened is still no input: a directory or a device.
+std::string NotAFile(std::FILE *file) {
+#if defined(_WIN32)
+  struct _stat64 info {};
+  if (_fstat64(_fileno(file), &info) != 0) {
+    return std::strerror(errno);
+  }
+#else
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) {
+    return std::strerror(errno);
+  }
+#endif
+  if (S_ISDIR(info.st_mode)) {
+    return std::strerror(EISDIR);
+  }
+  if (S_ISCHR(info.st_mode)) {
+    return "a device, not a file";
+  }
+  return {};
+}
+
+// Opens a named file that can be read as input; null with the reason in why.
+std::FILE *OpenInput(const std::string &path, std::string &why) {
+#if defined(_WIN32)
+  // The system will not open a directory as a file: say what it is.
+  struct _stat64 info {};
+  if (Describe(path, info) && (info.st_mode & _S_IFDIR) != 0) {
+    why = std::strerror(EISDIR);
+    return nullptr;
+  }
+#endif
+  std::FILE *file = OpenForReading(path);
+  if (file == nullptr) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  why = NotAFile(file);
+  if (!why.empty()) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return file;
+}
+
+bool ReadAll(std::FILE *file, std::string &contents, std::string &why) {
+  contents.clear();
+  char buffer[65536];
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+    contents.append(buffer, got);
+    if (got < sizeof buffer) {
+      break;
+    }
+  }
+  if (std::ferror(file) != 0) {
+    why = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DisplayPath(const std::string &path) {
+  return path == kStandardInput ? "(standard input)" : path;
+}
+
+bool ReadWholeFile(const std::string &path, std::string &contents, std::string &error) {
+  std::string why;
+  if (path == kStandardInput) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    errno = 0;
+    if (!ReadAll(stdin, contents, why)) {
+      error = CannotRead(path, why);
+      return false;
+    }
+    return true;
+  }
+  std::FILE *file = OpenInput(path, why);
+  if (file == nullptr) {
+    error = CannotRead(path, why);
+    return false;
+  }
+  errno = 0;
+  const bool read = ReadAll(file, contents, why);
+  std::fclose(file);
+  if (!read) {
+    // A directory opens on some systems and fails at the first read.
+    error = CannotRead(path, why);
+  }
+  return read;
+}
+
+bool CanReadFile(const std::string &path, std::string &error) {
+  std::string why;
+  std::FILE *file = OpenInput(path, why);
+  if (file == nullptr) {
+    error = CannotRead(path, why);
+    return false;
+  }
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace standin

@@ -1,0 +1,22 @@
+// Reading a whole input file as bytes: a regular file, a pipe or FIFO, or
+// standard input for "-". Read once, so that a pipe is not read empty a
+// second time.
+#pragma once
+
+#include <string>
+
+namespace standin {
+
+// How a path is named in messages: "(standard input)" for "-".
+std::string DisplayPath(const std::string &path);
+
+// Every byte the path holds. False with "cannot read PATH: reason" in error
+// when it is missing or unreadable, a directory or a device (standard input
+// is taken whatever it is).
+bool ReadWholeFile(const std::string &path, std::string &contents, std::string &error);
+
+// Whether the path names a file that opens for reading: false with
+// "cannot read PATH: reason" in error otherwise.
+bool CanReadFile(const std::string &path, std::string &error);
+
+}  // namespace standin
