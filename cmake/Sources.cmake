@@ -20,7 +20,8 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Module.cpp
   ${tarvock_root}/standin/host/Properties.cpp
   ${tarvock_root}/standin/host/Quoting.cpp
-  ${tarvock_root}/standin/host/Session.cpp)
+  ${tarvock_root}/standin/host/Session.cpp
+  ${tarvock_root}/standin/host/Signals.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
 # The tools built on it: bins file, check, validator, sequences, child

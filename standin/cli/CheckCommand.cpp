@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
+#include "Process.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -83,25 +84,13 @@ CheckSettings SettingsFor(const Show &show) {
   return settings;
 }
 
-// A worker: one range of the one media type given, in a form to merge.
-int RunAsWorker(Session &session, CheckSettings settings, const std::string &range) {
-  if (std::sscanf(range.c_str(), "%d-%d", &settings.mFirstBin, &settings.mLastBin) != 2 ||
-      settings.mMedia.size() != 1) {
-    std::cerr << "standin: a worker takes --media and --worker-range FIRST-LAST\n";
-    return kExitError;
-  }
-  std::cout << WorkerLines(CheckShow(session, settings, {}));
-  return kExitAllMatched;
-}
-
 std::optional<CheckReport> Check(Session &session, const CheckSettings &settings,
-                                 const std::vector<std::string> &cues, const std::string &binsPath,
-                                 int workers) {
+                                 const std::vector<std::string> &cues, int workers) {
   if (workers <= 1) {
     return CheckShow(session, settings, cues);
   }
   std::string error;
-  auto report = CheckInWorkers(session, settings, cues, binsPath, workers, error);
+  auto report = CheckInWorkers(session, settings, cues, workers, error);
   if (!report) {
     std::cerr << "standin: " << error << "\n";
   }
@@ -239,12 +228,9 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   }
   Session &session = *show->mSession;
   const CheckSettings settings = SettingsFor(*show);
-  if (!jobs.mWorkerRange.empty()) {
-    return RunAsWorker(session, settings, jobs.mWorkerRange);
-  }
   // One process for a small show, or when every call is to be traced.
   const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
-  const std::optional<CheckReport> report = Check(session, settings, cues, binsPath, workers);
+  const std::optional<CheckReport> report = Check(session, settings, cues, workers);
   if (!report) {
     return kExitError;
   }
@@ -255,6 +241,25 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
     PrintText(view, !cuesPath.empty());
   }
   return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
+}
+
+int RunCheckWorker() {
+  WorkerJob job;
+  std::string error;
+  if (!ReadWorkerJob(job, error)) {
+    std::cerr << "standin: " << error << "\n";
+    return kExitError;
+  }
+  EndWhenInputEnds();
+  CommonOptions common;
+  common.mModulePath = job.mModulePath;
+  auto session = OpenSession(common);
+  if (!session) {
+    return kExitError;
+  }
+  session->LoadBins(job.mBins);
+  std::cout << WorkerLines(CheckShow(*session, job.mSettings, {}));
+  return kExitAllMatched;
 }
 
 }  // namespace standin

@@ -25,11 +25,9 @@ struct SearchOptions {
 };
 
 // How standin check spreads its work: jobs worker processes (0: one per
-// core for a large show), each checking one range of one media type. A
-// worker is the same program given a range ("FIRST-LAST") and one media type.
+// core for a large show), each checking one range of one media type.
 struct CheckJobs {
   int mJobs = 0;
-  std::string mWorkerRange;
 };
 
 // Exit statuses, as grep's.
@@ -42,6 +40,8 @@ int RunFind(const CommonOptions &common, const SearchOptions &search, const std:
 int RunDescribe(const CommonOptions &common);
 int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
              const std::string &cuesPath, const CheckJobs &jobs);
+// A check worker: its task on standard input, its findings on standard output.
+int RunCheckWorker();
 // Runs every validation test; prints a line per test and "N passed, M failed".
 int RunValidate(const ValidateOptions &options);
 

@@ -9,6 +9,7 @@
 #include <io.h>
 #endif
 
+#include "CheckWorkers.h"
 #include "Commands.h"
 
 #ifndef TARVOCK_VERSION
@@ -84,7 +85,6 @@ CLI::App *AddCheck(CLI::App &app, Arguments &args) {
       ->add_option("--jobs", args.mCheckJobs.mJobs,
                    "Worker processes for a large show (default: one per core, up to 16)")
       ->check(CLI::Range(1, 256));
-  check->add_option("--worker-range", args.mCheckJobs.mWorkerRange, "")->group("");
   check->add_option("--cues", args.mCuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
@@ -151,6 +151,9 @@ int Run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
   try {
+    if (argc == 1 && standin::IsCheckWorker()) {
+      return standin::RunCheckWorker();
+    }
     return Run(argc, argv);
   } catch (const std::exception &e) {
     std::cerr << "standin: " << e.what() << "\n";

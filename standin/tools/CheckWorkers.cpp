@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
+#include "BinsFile.h"
 #include "Module.h"
 #include "Process.h"
 
@@ -15,6 +19,7 @@ namespace {
 constexpr std::size_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
 constexpr int kWorkerSeconds = 3600;
+constexpr const char *kWorkerHeader = "tarvock check worker 1";
 
 struct Task {
   int mMedia;
@@ -34,18 +39,33 @@ std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int 
   return tasks;
 }
 
+// The bins of the media types checked, as the host holds them.
+Bins ShowOf(Session &session, const CheckSettings &settings) {
+  Bins bins;
+  for (const int media : settings.mMedia) {
+    bins.mByMedia[media] = session.GetHost().Bins(HostMediaCode(media));
+  }
+  return bins;
+}
+
 // Runs every task, at most workers at a time, each from a thread of its own
-// that only waits for its child process.
-void RunTasks(std::vector<Task> &tasks, const std::string &binsPath, const std::string &modulePath,
-              const CheckSettings &settings, int workers) {
+// that only feeds and waits for its child process.
+void RunTasks(std::vector<Task> &tasks, Session &session, const CheckSettings &settings,
+              int workers) {
   const std::string program = ProgramPath();
+  // Sections by media number: the worker reads them without the actor's words.
+  const std::string showText = WriteBins(ShowOf(session, settings), {});
+  const std::string environment = std::string(kWorkerVariable) + "=" + kWorkerRole;
   std::atomic<std::size_t> next{0};
   auto work = [&]() {
     for (std::size_t i = next++; i < tasks.size(); i = next++) {
       Task &task = tasks[i];
-      task.mRun = RunProcess(
-          program, WorkerArguments(binsPath, modulePath, settings, task.mMedia, task.mRange),
-          kWorkerSeconds);
+      WorkerJob job{session.ModulePath(), settings, {}};
+      job.mSettings.mMedia = {task.mMedia};
+      job.mSettings.mFirstBin = task.mRange.first;
+      job.mSettings.mLastBin = task.mRange.second;
+      task.mRun =
+          RunProcess(program, {}, kWorkerSeconds, {WorkerInput(job, showText), environment});
     }
   };
   std::vector<std::thread> threads;
@@ -69,6 +89,49 @@ void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findi
   });
 }
 
+// Whole decimal numbers, each within its type, and nothing else on the line.
+template <typename... Numbers>
+bool ParseNumbers(const std::string &text, Numbers &...numbers) {
+  const char *at = text.data();
+  const char *const end = text.data() + text.size();
+  bool first = true;
+  const auto one = [&at, end, &first](auto &number) {
+    if (!first && (at == end || *at++ != ' ')) {
+      return false;
+    }
+    first = false;
+    const auto [next, failure] = std::from_chars(at, end, number);
+    at = next;
+    return failure == std::errc();
+  };
+  return (one(numbers) && ...) && at == end;
+}
+
+// "WORD SIZE", a size that a show can have.
+bool ReadSized(const char *word, std::size_t &size) {
+  std::string line;
+  const std::string prefix = std::string(word) + " ";
+  return ReadInputLine(line) && line.rfind(prefix, 0) == 0 &&
+         ParseNumbers(line.substr(prefix.size()), size);
+}
+
+bool ReadSettings(CheckSettings &settings) {
+  std::string line;
+  int delimited = 0;
+  int delimiter = 0;
+  int media = 0;
+  if (!ReadInputLine(line) || line.rfind("settings ", 0) != 0 ||
+      !ParseNumbers(line.substr(9), delimited, delimiter, media, settings.mFirstBin,
+                    settings.mLastBin) ||
+      delimiter < 1 || delimiter > 255 || media < 1) {
+    return false;
+  }
+  settings.mDelimited = delimited != 0;
+  settings.mDelimiter = static_cast<char>(delimiter);
+  settings.mMedia = {media};
+  return true;
+}
+
 }  // namespace
 
 int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
@@ -84,23 +147,53 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
   return work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
 }
 
-std::vector<std::string> WorkerArguments(const std::string &binsPath, const std::string &modulePath,
-                                         const CheckSettings &settings, int media,
-                                         std::pair<int32_t, int32_t> range) {
-  return {"check",          "--bins",
-          binsPath,         "--module",
-          modulePath,       settings.mDelimited ? "--delimited" : "--prefix",
-          "--delimiter",    std::to_string(static_cast<unsigned char>(settings.mDelimiter)),
-          "--media",        std::to_string(media),
-          "--worker-range", std::to_string(range.first) + "-" + std::to_string(range.second)};
+bool IsCheckWorker() {
+  const char *role = std::getenv(kWorkerVariable);
+  return role != nullptr && std::string(role) == kWorkerRole;
+}
+
+std::string WorkerInput(const WorkerJob &job, const std::string &showText) {
+  const CheckSettings &settings = job.mSettings;
+  std::string input = std::string(kWorkerHeader) + "\n";
+  input += "module " + std::to_string(job.mModulePath.size()) + "\n" + job.mModulePath + "\n";
+  input += "settings " + std::to_string(settings.mDelimited ? 1 : 0) + " " +
+           std::to_string(static_cast<unsigned char>(settings.mDelimiter)) + " " +
+           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
+           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
+  return input + "show " + std::to_string(showText.size()) + "\n" + showText;
+}
+
+bool ReadWorkerJob(WorkerJob &job, std::string &error) {
+  error = "the input is not a check worker's task";
+  std::string line;
+  if (!ReadInputLine(line) || line != kWorkerHeader) {
+    return false;
+  }
+  std::size_t size = 0;
+  std::string ignored;
+  if (!ReadSized("module", size) || !ReadInputBytes(size, job.mModulePath) ||
+      !ReadInputLine(ignored) || !ReadSettings(job.mSettings) || !ReadSized("show", size)) {
+    return false;
+  }
+  std::string showText;
+  if (!ReadInputBytes(size, showText)) {
+    return false;
+  }
+  std::istringstream show(showText);
+  auto bins = ParseBins(show, "the worker's show", {}, error);
+  if (!bins) {
+    return false;
+  }
+  job.mBins = std::move(*bins);
+  error.clear();
+  return true;
 }
 
 std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings &settings,
-                                          const std::vector<std::string> &cues,
-                                          const std::string &binsPath, int workers,
+                                          const std::vector<std::string> &cues, int workers,
                                           std::string &error) {
   std::vector<Task> tasks = TasksFor(session, settings, workers);
-  RunTasks(tasks, binsPath, session.ModulePath(), settings, workers);
+  RunTasks(tasks, session, settings, workers);
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include "Utf8.h"
 #endif
 
 namespace standin {
@@ -22,21 +24,14 @@ std::string CannotRead(const std::string &path, const std::string &why) {
 }
 
 #if defined(_WIN32)
-std::wstring Wide(const std::string &utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 // Opens the path, named in UTF-8, for reading bytes; null with errno set.
 std::FILE *OpenForReading(const std::string &path) {
-  return _wfopen(Wide(path).c_str(), L"rb");
+  return _wfopen(WideFromUtf8(path).c_str(), L"rb");
 }
 
 bool Describe(const std::string &path, struct _stat64 &info) {
-  return _wstat64(Wide(path).c_str(), &info) == 0;
+  return _wstat64(WideFromUtf8(path).c_str(), &info) == 0;
 }
 #else
 std::FILE *OpenForReading(const std::string &path) {

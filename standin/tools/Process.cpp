@@ -2,19 +2,40 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "Signals.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "Utf8.h"
 #else
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace standin {
+
+namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Bytes of standard input read ahead by ReadInputLine.
+std::string &InputAhead() {
+  static std::string ahead;
+  return ahead;
+}
+
+}  // namespace
 
 #if defined(_WIN32)
 
@@ -41,23 +62,118 @@ std::string QuoteArgument(const std::string &argument) {
   return quoted + "\"";
 }
 
-using Deadline = std::chrono::steady_clock::time_point;
+// The job every child runs in: the system kills them all when the last
+// handle to it closes, which is when this process ends, however it ends.
+HANDLE JobForChildren() {
+  static const HANDLE job = [] {
+    HANDLE created = CreateJobObjectW(nullptr, nullptr);
+    if (created != nullptr) {
+      JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+      limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+      SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    return created;
+  }();
+  return job;
+}
 
-// Starts the program with its standard output on writeEnd.
-bool StartChild(const std::string &program, const std::vector<std::string> &args, HANDLE writeEnd,
+// This process's environment with entry added, as CreateProcessW takes it.
+std::wstring EnvironmentWith(const std::string &entry) {
+  std::wstring block;
+  wchar_t *strings = GetEnvironmentStringsW();
+  for (const wchar_t *at = strings; at != nullptr && *at != L'\0'; at += wcslen(at) + 1) {
+    block.append(at, wcslen(at) + 1);
+  }
+  FreeEnvironmentStringsW(strings);
+  if (!entry.empty()) {
+    block += WideFromUtf8(entry);
+    block += L'\0';
+  }
+  block += L'\0';
+  return block;
+}
+
+// An inheritable copy of this process's standard error, for one child; null
+// when there is none.
+HANDLE InheritableError() {
+  HANDLE copy = nullptr;
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), error, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return nullptr;
+  }
+  return copy;
+}
+
+// The child inherits the handles listed and no other, whatever other
+// threads are starting at the same moment.
+struct InheritList {
+  std::vector<HANDLE> mHandles;
+  std::vector<char> mStorage;
+  LPPROC_THREAD_ATTRIBUTE_LIST mList = nullptr;
+
+  explicit InheritList(std::vector<HANDLE> handles) : mHandles(std::move(handles)) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    mStorage.resize(size);
+    auto *list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(mStorage.data());
+    if (InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+      mList = list;
+      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, mHandles.data(),
+                                mHandles.size() * sizeof(HANDLE), nullptr, nullptr);
+    }
+  }
+  ~InheritList() {
+    if (mList != nullptr) {
+      DeleteProcThreadAttributeList(mList);
+    }
+  }
+  InheritList(const InheritList &) = delete;
+  InheritList &operator=(const InheritList &) = delete;
+};
+
+// Starts the program suspended with its standard input and output on the
+// pipe ends given, puts it in the job, then lets it run.
+bool StartChild(const std::string &program, const std::vector<std::string> &args,
+                const std::string &environment, HANDLE input, HANDLE output,
                 PROCESS_INFORMATION &process) {
   std::string commandLine = QuoteArgument(program);
   for (const std::string &argument : args) {
     commandLine += " " + QuoteArgument(argument);
   }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  return CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process) != 0;
+  std::wstring wideCommandLine = WideFromUtf8(commandLine);
+  std::wstring block = EnvironmentWith(environment);
+  const HANDLE error = InheritableError();
+  std::vector<HANDLE> handles{input, output};
+  if (error != nullptr) {
+    handles.push_back(error);
+  }
+  const InheritList inherit(handles);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input;
+  startup.StartupInfo.hStdOutput = output;
+  startup.StartupInfo.hStdError = error;
+  startup.lpAttributeList = inherit.mList;
+  const DWORD flags = CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
+                      (inherit.mList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const bool started =
+      CreateProcessW(WideFromUtf8(program).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE,
+                     flags, block.data(), nullptr, &startup.StartupInfo, &process) != 0;
+  if (error != nullptr) {
+    CloseHandle(error);
+  }
+  if (!started) {
+    return false;
+  }
+  const HANDLE job = JobForChildren();
+  if (job != nullptr) {
+    AssignProcessToJobObject(job, process.hProcess);
+  }
+  ResumeThread(process.hThread);
+  return true;
 }
 
 // Reads what the child writes until it ends, or ends it at the deadline.
@@ -105,32 +221,69 @@ void NoteHowEnded(HANDLE child, ProcessResult &result) {
   }
 }
 
+void WriteAll(HANDLE to, const std::string &bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    DWORD wrote = 0;
+    const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    if (!WriteFile(to, bytes.data() + done, size, &wrote, nullptr) || wrote == 0) {
+      return;  // the child ended without reading it all: its verdict says why
+    }
+    done += wrote;
+  }
+}
+
+// A pipe whose end for the child (read or write) alone is inheritable.
+bool MakePipe(HANDLE &readEnd, HANDLE &writeEnd, bool childReads) {
+  if (!CreatePipe(&readEnd, &writeEnd, nullptr, 0)) {
+    return false;
+  }
+  SetHandleInformation(childReads ? readEnd : writeEnd, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return true;
+}
+
+long long ReadRaw(char *buffer, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    return -1;
+  }
+  return got;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, const ChildInput &given) {
   ProcessResult result;
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+  HANDLE outRead = nullptr;
+  HANDLE outWrite = nullptr;
+  HANDLE inRead = nullptr;
+  HANDLE inWrite = nullptr;
+  if (!MakePipe(outRead, outWrite, false)) {
     return result;
   }
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  if (!MakePipe(inRead, inWrite, true)) {
+    CloseHandle(outRead);
+    CloseHandle(outWrite);
+    return result;
+  }
   PROCESS_INFORMATION process{};
-  const bool started = StartChild(program, args, writeEnd, process);
-  CloseHandle(writeEnd);
-  if (!started) {
-    CloseHandle(readEnd);
-    return result;
+  const bool started = StartChild(program, args, given.mEnvironment, inRead, outWrite, process);
+  CloseHandle(outWrite);
+  CloseHandle(inRead);
+  if (started) {
+    result.mStarted = true;
+    // The input goes from a thread of its own while the output is read here.
+    std::thread writer([inWrite, &given]() { WriteAll(inWrite, given.mInput); });
+    const Deadline deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    CollectUntilExit(outRead, process.hProcess, deadline, result);
+    writer.join();
+    NoteHowEnded(process.hProcess, result);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
   }
-  result.mStarted = true;
-  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  CollectUntilExit(readEnd, process.hProcess, deadline, result);
-  NoteHowEnded(process.hProcess, result);
-  CloseHandle(readEnd);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseHandle(inWrite);
+  CloseHandle(outRead);
   return result;
 }
 
@@ -138,31 +291,102 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
 
 namespace {
 
-using Deadline = std::chrono::steady_clock::time_point;
-
-// Starts the program with its standard output on the pipe's write end.
-bool StartChild(const std::string &program, const std::vector<std::string> &args,
-                const int pipeEnds[2], pid_t &pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-  std::vector<char *> argv;
-  argv.push_back(const_cast<char *>(program.c_str()));
-  for (const std::string &argument : args) {
-    argv.push_back(const_cast<char *>(argument.c_str()));
-  }
-  argv.push_back(nullptr);
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return spawned == 0;
+// Every descriptor made here closes on exec, so that a child started by
+// another thread at the same moment inherits none of them.
+bool MakePipe(int ends[2]) {
+  return pipe2(ends, O_CLOEXEC) == 0;
 }
 
-// Reads what the child writes until it closes its output, or kills it at
-// the deadline.
-void CollectOutput(int readEnd, pid_t pid, Deadline deadline, ProcessResult &result) {
+// What execve takes, made before fork: the child may only call what is
+// safe between fork and exec in a threaded process.
+struct ExecArguments {
+  std::vector<std::string> mEnvironment;
+  std::vector<char *> mArgv;
+  std::vector<char *> mEnvp;
+
+  ExecArguments(const std::string &program, const std::vector<std::string> &args,
+                const std::string &entry) {
+    for (char **at = environ; *at != nullptr; ++at) {
+      mEnvironment.emplace_back(*at);
+    }
+    if (!entry.empty()) {
+      mEnvironment.push_back(entry);
+    }
+    mArgv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &argument : args) {
+      mArgv.push_back(const_cast<char *>(argument.c_str()));
+    }
+    mArgv.push_back(nullptr);
+    for (std::string &variable : mEnvironment) {
+      mEnvp.push_back(variable.data());
+    }
+    mEnvp.push_back(nullptr);
+  }
+};
+
+// The child between fork and exec: dies with its parent, takes its input
+// and output, and reports a failed exec on the status pipe.
+[[noreturn]] void BecomeChild(const ExecArguments &exec, pid_t parent, int input, int output,
+                              int status) {
+#if defined(__linux__)
+  // A parent that ended before this call is no longer the parent.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+    _exit(127);
+  }
+#else
+  (void)parent;
+#endif
+  if (dup2(input, STDIN_FILENO) >= 0 && dup2(output, STDOUT_FILENO) >= 0) {
+    execve(exec.mArgv[0], exec.mArgv.data(), exec.mEnvp.data());
+  }
+  const int why = errno;
+  (void)!write(status, &why, sizeof why);
+  _exit(127);
+}
+
+// Starts the program with its standard input and output on the pipe ends.
+bool StartChild(const ExecArguments &exec, int input, int output, pid_t &pid) {
+  int status[2];
+  if (!MakePipe(status)) {
+    return false;
+  }
+  const pid_t parent = getpid();
+  pid = fork();
+  if (pid == 0) {
+    BecomeChild(exec, parent, input, output, status[1]);
+  }
+  close(status[1]);
+  int why = 0;
+  ssize_t got = 0;
+  do {
+    got = read(status[0], &why, sizeof why);  // nothing: the exec closed it
+  } while (got < 0 && errno == EINTR);
+  close(status[0]);
+  if (pid > 0 && got > 0) {
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  return pid > 0;
+}
+
+// Writes what the pipe takes of the rest of the input; false once the child
+// will take no more.
+bool WriteSome(int to, const std::string &input, std::size_t &written) {
+  const ssize_t wrote = write(to, input.data() + written, input.size() - written);
+  if (wrote < 0) {
+    return errno == EINTR || errno == EAGAIN;
+  }
+  written += static_cast<std::size_t>(wrote);
+  return written < input.size();
+}
+
+// Hands the child its input and reads what it writes until it closes its
+// output, or kills it at the deadline.
+void Exchange(int inputEnd, const std::string &input, int outputEnd, pid_t pid, Deadline deadline,
+              ProcessResult &result) {
   char buffer[4096];
+  std::size_t written = 0;
+  bool writing = !input.empty();
   for (bool open = true; open;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
@@ -172,12 +396,18 @@ void CollectOutput(int readEnd, pid_t pid, Deadline deadline, ProcessResult &res
       result.mTimedOut = true;
       return;
     }
-    pollfd waitFor{readEnd, POLLIN, 0};
-    if (poll(&waitFor, 1, static_cast<int>(left < 100 ? left : 100)) > 0) {
-      const ssize_t got = read(readEnd, buffer, sizeof buffer);
+    pollfd waitFor[2] = {{outputEnd, POLLIN, 0}, {writing ? inputEnd : -1, POLLOUT, 0}};
+    if (poll(waitFor, 2, static_cast<int>(left < 100 ? left : 100)) <= 0) {
+      continue;
+    }
+    if (waitFor[1].revents != 0) {
+      writing = WriteSome(inputEnd, input, written);
+    }
+    if (waitFor[0].revents != 0) {
+      const ssize_t got = read(outputEnd, buffer, sizeof buffer);
       if (got > 0) {
         result.mOutput.append(buffer, static_cast<std::size_t>(got));
-      } else {
+      } else if (got == 0 || errno != EINTR) {
         open = false;  // end of output: the child is ending
       }
     }
@@ -205,8 +435,11 @@ int WaitForExit(pid_t pid, Deadline deadline, ProcessResult &result) {
 
 void NoteHowEnded(int status, ProcessResult &result) {
   if (WIFSIGNALED(status)) {
-    result.mHowEnded = std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" +
-                       strsignal(WTERMSIG(status)) + ")";
+    const char *description = SignalDescription(WTERMSIG(status));
+    result.mHowEnded = "signal " + std::to_string(WTERMSIG(status));
+    if (description != nullptr) {
+      result.mHowEnded += std::string(" (") + description + ")";
+    }
   } else {
     result.mExited = true;
     result.mExitCode = WEXITSTATUS(status);
@@ -214,33 +447,121 @@ void NoteHowEnded(int status, ProcessResult &result) {
   }
 }
 
+// A child that ends without reading all its input breaks the pipe: that is
+// its verdict's business, not a signal that ends this process. SIGPIPE is
+// held back in this thread while writing, and one that arose is taken.
+class HoldBrokenPipe {
+ public:
+  HoldBrokenPipe() {
+    sigemptyset(&mPipe);
+    sigaddset(&mPipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &mPipe, &mPrevious);
+  }
+  ~HoldBrokenPipe() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE) == 1 && sigismember(&mPrevious, SIGPIPE) == 0) {
+      const timespec now{0, 0};
+      sigtimedwait(&mPipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr);
+  }
+  HoldBrokenPipe(const HoldBrokenPipe &) = delete;
+  HoldBrokenPipe &operator=(const HoldBrokenPipe &) = delete;
+
+ private:
+  sigset_t mPipe{};
+  sigset_t mPrevious{};
+};
+
+long long ReadRaw(char *buffer, std::size_t size) {
+  ssize_t got = 0;
+  do {
+    got = read(STDIN_FILENO, buffer, size);
+  } while (got < 0 && errno == EINTR);
+  return got;
+}
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
-                         int timeoutSeconds) {
+                         int timeoutSeconds, const ChildInput &given) {
   ProcessResult result;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
+  const ExecArguments exec(program, args, given.mEnvironment);
+  int output[2];
+  int input[2];
+  if (!MakePipe(output)) {
     return result;
   }
+  if (!MakePipe(input)) {
+    close(output[0]);
+    close(output[1]);
+    return result;
+  }
+  const HoldBrokenPipe hold;
+  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
   pid_t pid = 0;
-  const bool started = StartChild(program, args, pipeEnds, pid);
-  close(pipeEnds[1]);
-  if (!started) {
-    close(pipeEnds[0]);
-    return result;
+  result.mStarted = StartChild(exec, input[0], output[1], pid);
+  close(output[1]);
+  close(input[0]);
+  if (result.mStarted) {
+    const Deadline deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    Exchange(input[1], given.mInput, output[0], pid, deadline, result);
+    const int status = WaitForExit(pid, deadline, result);
+    if (!result.mTimedOut) {
+      NoteHowEnded(status, result);
+    }
   }
-  result.mStarted = true;
-  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  CollectOutput(pipeEnds[0], pid, deadline, result);
-  close(pipeEnds[0]);
-  const int status = WaitForExit(pid, deadline, result);
-  if (!result.mTimedOut) {
-    NoteHowEnded(status, result);
-  }
+  // Held open until the child has ended: its end is the parent's.
+  close(input[1]);
+  close(output[0]);
   return result;
 }
 
 #endif
+
+bool ReadInputBytes(std::size_t size, std::string &out) {
+  std::string &ahead = InputAhead();
+  const std::size_t taken = std::min(size, ahead.size());
+  out.assign(ahead, 0, taken);
+  ahead.erase(0, taken);
+  out.resize(size);
+  for (std::size_t done = taken; done < size;) {
+    const long long got = ReadRaw(out.data() + done, size - done);
+    if (got <= 0) {
+      return false;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool ReadInputLine(std::string &line) {
+  std::string &ahead = InputAhead();
+  for (;;) {
+    const std::size_t end = ahead.find('\n');
+    if (end != std::string::npos) {
+      line.assign(ahead, 0, end);
+      ahead.erase(0, end + 1);
+      return true;
+    }
+    char buffer[4096];
+    const long long got = ReadRaw(buffer, sizeof buffer);
+    if (got <= 0) {
+      return false;
+    }
+    ahead.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+void EndWhenInputEnds() {
+  std::thread([]() {
+    char buffer[256];
+    while (ReadRaw(buffer, sizeof buffer) > 0) {
+    }
+    std::_Exit(2);
+  }).detach();
+}
 
 }  // namespace standin

@@ -1,8 +1,12 @@
-// Runs a program as a child process with a watchdog, collecting its
-// standard output, so that a crash or a hang is a verdict and not the end
-// of the run.
+// Runs a program as a child process with a watchdog, handing it its input
+// and collecting its standard output, so that a crash or a hang is a verdict
+// and not the end of the run. A child never outlives this process: on Linux
+// it gets a parent-death signal, on Windows it runs in a job that ends with
+// this process, and on both its standard input (a pipe held open until it
+// has ended) reaches its end when this process does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,11 +17,26 @@ struct ProcessResult {
   bool mTimedOut = false;
   bool mExited = false;  // ended by itself with an exit status
   int mExitCode = 0;
-  std::string mHowEnded;  // "signal 11", "exception 0xC0000005", ...
+  std::string mHowEnded;  // "signal 11 (Segmentation fault)", "exception 0xC0000005", ...
   std::string mOutput;
 };
 
+// What the child gets beside its arguments.
+struct ChildInput {
+  std::string mInput;        // written to its standard input
+  std::string mEnvironment;  // "NAME=value" added to its environment, or empty
+};
+
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
-                         int timeoutSeconds);
+                         int timeoutSeconds, const ChildInput &given = {});
+
+// The child's side: reads exactly size bytes of standard input, or a line
+// without its line feed; false at its end or on an error.
+bool ReadInputBytes(std::size_t size, std::string &out);
+bool ReadInputLine(std::string &line);
+
+// From now on, ends this process with exit status 2 when standard input
+// reaches its end: the parent that held it open has ended.
+void EndWhenInputEnds();
 
 }  // namespace standin
