@@ -18,6 +18,7 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Instance.cpp
   ${tarvock_root}/standin/host/Media.cpp
   ${tarvock_root}/standin/host/Module.cpp
+  ${tarvock_root}/standin/host/ModuleCall.cpp
   ${tarvock_root}/standin/host/Properties.cpp
   ${tarvock_root}/standin/host/Quoting.cpp
   ${tarvock_root}/standin/host/Session.cpp
@@ -43,8 +44,10 @@ set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
 set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
   ${tarvock_root}/standin/cli/CheckCommand.cpp
+  ${tarvock_root}/standin/cli/Crash.cpp
   ${tarvock_root}/standin/cli/DescribeCommand.cpp
   ${tarvock_root}/standin/cli/FindCommand.cpp
+  ${tarvock_root}/standin/cli/Options.cpp
   ${tarvock_root}/standin/cli/Show.cpp
   ${tarvock_root}/standin/cli/ValidateCommand.cpp)
 set(standin_cli_include_dirs ${tarvock_root}/standin/cli)

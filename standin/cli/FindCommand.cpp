@@ -36,10 +36,26 @@ void PrintResult(const std::string &name, const Lookup &lookup, const std::strin
   }
 }
 
+// A name the host could not hold as a bin's cannot be a cue either: the
+// same limit as in a bins file.
+bool NamesFitTheHost(const std::vector<std::string> &names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].size() > kBinNameMaxLength) {
+      std::cerr << "standin: name " << i + 1 << " is " << names[i].size()
+                << " bytes; the host takes at most " << kBinNameMaxLength << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
             const std::vector<std::string> &names) {
+  if (!NamesFitTheHost(names)) {
+    return kExitError;
+  }
   auto show = OpenShow(common, options, binsPath);
   if (!show) {
     return kExitError;

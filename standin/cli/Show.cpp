@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "Expected.h"
+#include "Quoting.h"
 
 namespace standin {
 
@@ -28,7 +29,7 @@ bool ResolveMedia(const Session &session, const std::string &word, int &out) {
   for (const auto &[value, label] : session.Words()) {
     known += (known.empty() ? "" : ", ") + label;
   }
-  std::cerr << "standin: unknown media type \"" << word << "\" (known: " << known
+  std::cerr << "standin: unknown media type " << ShowName(word) << " (known: " << known
             << ", or 1 to 5)\n";
   return false;
 }
@@ -52,20 +53,104 @@ bool ResolveDelimiter(const Session &session, const std::string &text, long &out
     }
   }
   if (code < minimum || code > maximum) {
-    std::cerr << "standin: the delimiter \"" << text << "\" is not one character or a code from "
-              << minimum << " to " << maximum << " (" << DelimiterText(minimum) << " to "
-              << DelimiterText(maximum) << ")\n";
+    std::cerr << "standin: the delimiter " << ShowName(text)
+              << " is not one character or a code from " << minimum << " to " << maximum << " ("
+              << DelimiterText(minimum) << " to " << DelimiterText(maximum) << ")\n";
     return false;
   }
   out = code;
   return true;
 }
 
+// The length of the UTF-8 sequence at text[at], or 0 where it is not well
+// formed: a stray continuation byte, an overlong form, a surrogate, a code
+// point above U+10FFFF.
+std::size_t SequenceLength(const std::string &text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(at) < 0x80) {
+    return 1;
+  }
+  // Each range of lead bytes, its length, and the range of the byte after it.
+  struct Form {
+    unsigned char mLeadLow, mLeadHigh;
+    std::size_t mLength;
+    unsigned char mNextLow, mNextHigh;
+  };
+  constexpr Form kForms[] = {{0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
+                             {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
+                             {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
+                             {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F}};
+  for (const Form &form : kForms) {
+    if (byte(at) < form.mLeadLow || byte(at) > form.mLeadHigh) {
+      continue;
+    }
+    if (at + form.mLength > text.size() || byte(at + 1) < form.mNextLow ||
+        byte(at + 1) > form.mNextHigh) {
+      return 0;
+    }
+    for (std::size_t k = 2; k < form.mLength; ++k) {
+      if ((byte(at + k) & 0xC0) != 0x80) {
+        return 0;
+      }
+    }
+    return form.mLength;
+  }
+  return 0;
+}
+
+bool IsUtf8(const std::string &text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = SequenceLength(text, at);
+    if (length == 0) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+std::string Hex(const std::string &bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return hex;
+}
+
+// Beside every text that is not UTF-8, "KEYBytes": its exact bytes in hex.
+void KeepExactBytes(Json &json) {
+  if (json.is_array()) {
+    for (Json &element : json) {
+      KeepExactBytes(element);
+    }
+    return;
+  }
+  if (!json.is_object()) {
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> added;
+  for (auto &[key, value] : json.items()) {
+    if (value.is_string() && !IsUtf8(value.get_ref<const std::string &>())) {
+      added.emplace_back(key + "Bytes", Hex(value.get_ref<const std::string &>()));
+    } else {
+      KeepExactBytes(value);
+    }
+  }
+  for (auto &[key, hex] : added) {
+    json[key] = hex;
+  }
+}
+
 }  // namespace
 
 std::string Dump(const Json &json) {
-  // Bin names are bytes, not always UTF-8: show what cannot be encoded as U+FFFD.
-  return json.dump(2, ' ', false, Json::error_handler_t::replace);
+  // Bin names are bytes, not always UTF-8: what cannot be encoded shows as
+  // U+FFFD, and the exact bytes stand beside it.
+  Json exact = json;
+  KeepExactBytes(exact);
+  return exact.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
 std::unique_ptr<Session> OpenSession(const CommonOptions &common) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "Files.h"
 #include "Show.h"
 
 namespace standin {
@@ -46,6 +47,11 @@ int RunValidate(const ValidateOptions &given) {
   if (!options.mOnly.empty()) {
     return RunChildTest(options, std::cout, std::cerr);
   }
+  // A module that is not there is the user's error, not a verdict on it.
+  if (std::string error; !CanReadFile(options.mModulePath, error)) {
+    std::cerr << "standin: " << error << "\n";
+    return kExitError;
+  }
   if (!options.mJson) {
     std::cout << "validating " << options.mModulePath << " (seed " << options.mSeed << ", "
               << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "") << ")\n"
@@ -66,7 +72,7 @@ int RunValidate(const ValidateOptions &given) {
   } else {
     std::cout << passed << " passed, " << failed << " failed\n";
   }
-  return failed == 0 ? 0 : 1;
+  return failed == 0 ? kExitAllMatched : kExitSomeUnmatched;
 }
 
 }  // namespace standin

@@ -1,8 +1,11 @@
 // standin: the stand-in host's command line. Loads the tarvock module as the
 // host does and speaks to the actor through its record only.
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <limits>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -11,6 +14,8 @@
 
 #include "CheckWorkers.h"
 #include "Commands.h"
+#include "Crash.h"
+#include "Options.h"
 
 #ifndef TARVOCK_VERSION
 #define TARVOCK_VERSION "0"
@@ -18,10 +23,13 @@
 
 namespace {
 
+using standin::kExitError;
+
 void AddCommon(CLI::App &command, standin::CommonOptions &common, bool json) {
   command.add_option("--module", common.mModulePath,
-                     "The module to load (default: the tarvock module beside this program, or in "
-                     "the plug-in folder of its install)");
+                     "The module file to load, a path from the current folder (default: the "
+                     "tarvock module beside this program, or in the plug-in folder of its "
+                     "install)");
   command.add_flag("--trace", common.mTrace,
                    "Print every service call the actor makes, with its answer, on standard error");
   if (json) {
@@ -29,9 +37,11 @@ void AddCommon(CLI::App &command, standin::CommonOptions &common, bool json) {
   }
 }
 
-void AddSearch(CLI::App &command, standin::SearchOptions &search) {
-  command.add_option("--media", search.mMedia,
-                     "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: video)");
+void AddSearch(CLI::App &command, standin::SearchOptions &search, const char *mediaDefault) {
+  command.add_option(
+      "--media", search.mMedia,
+      std::string("Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: ") +
+          mediaDefault + ")");
   auto *prefix = command.add_flag("--prefix", search.mPrefix, "Match bin names by prefix");
   auto *delimited = command.add_flag("--delimited", search.mDelimited,
                                      "Match the part before the delimiter exactly (the default)");
@@ -40,33 +50,38 @@ void AddSearch(CLI::App &command, standin::SearchOptions &search) {
                      "Delimiter: one character, or its code 32 to 126 (default: ':')");
 }
 
-// Every command's options, filled by the parser.
+// Every command's options, filled by the parser; numbers as given, read
+// once parsing is done.
 struct Arguments {
   standin::CommonOptions mCommon;
   standin::SearchOptions mSearch;
   std::string mBinsPath;
   std::vector<std::string> mNames;
   std::string mCuesPath;
+  std::string mJobs;
+  std::string mSeed;
+  std::string mRounds;
   standin::CheckJobs mCheckJobs;
   standin::ValidateOptions mValidate;
 };
 
 // A command that works on a show: the common options, a bins file, the
 // search settings.
-CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description,
-                         Arguments &args) {
+CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description, Arguments &args,
+                         const char *mediaDefault) {
   CLI::App *command = app.add_subcommand(name, description);
   AddCommon(*command, args.mCommon, true);
-  command->add_option("--bins", args.mBinsPath, "The bins file")->required();
-  AddSearch(*command, args.mSearch);
+  command->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")
+      ->required();
+  AddSearch(*command, args.mSearch, mediaDefault);
   return command;
 }
 
 CLI::App *AddFind(CLI::App &app, Arguments &args) {
   CLI::App *find = AddShowCommand(
       app, "find", "Look up names in a bins file, one trigger each, and print the bin each selects",
-      args);
-  find->add_option("names", args.mNames, "The names to look up, in order")->required();
+      args, "video");
+  find->add_option("names", args.mNames, "The names to look up, in order (at least one)");
   return find;
 }
 
@@ -80,11 +95,11 @@ CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
 CLI::App *AddCheck(CLI::App &app, Arguments &args) {
   CLI::App *check = AddShowCommand(
       app, "check",
-      "Find bins a cue can never reach, asking the actor itself for each bin's own text", args);
-  check
-      ->add_option("--jobs", args.mCheckJobs.mJobs,
-                   "Worker processes for a large show (default: one per core, up to 16)")
-      ->check(CLI::Range(1, 256));
+      "Find bins a cue can never reach, asking the actor itself for each bin's own text", args,
+      "every media type the bins file holds");
+  check->add_option(
+      "--jobs", args.mJobs,
+      "Worker processes for a large show, 1 to 256 (default: one per core, up to 16)");
   check->add_option("--cues", args.mCuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
@@ -96,11 +111,13 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
   CLI::App *command = app.add_subcommand(
       "validate", "Misuse the module as a host may, each test in a child process of its own");
   command->add_option("--module", validate.mModulePath,
-                      "The module to validate (default: the tarvock module beside this "
-                      "program, or in the plug-in folder of its install)");
-  command->add_option("--seed", validate.mSeed, "The fuzz seed (default: a random one)");
-  command->add_option("--rounds", validate.mRounds, "Fuzz sequences to run (default: 300)")
-      ->check(CLI::Range(1, 10000000));
+                      "The module file to validate, a path from the current folder (default: the "
+                      "tarvock module beside this program, or in the plug-in folder of its "
+                      "install)");
+  command->add_option("--seed", args.mSeed,
+                      "The fuzz seed, 0 to 18446744073709551615 (default: a random one)");
+  command->add_option("--rounds", args.mRounds,
+                      "Fuzz sequences to run, 1 to 10000000 (default: 300)");
   command->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
   command->add_flag("--in-process", validate.mInProcess,
                     "Run every test in this process (for memory checkers)");
@@ -108,57 +125,112 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
   return command;
 }
 
+// The numbers given as text, each within its range.
+bool ReadNumbers(const CLI::App &check, const CLI::App &validate, Arguments &args) {
+  using standin::ParseWholeNumber;
+  if (check.parsed() && check.count("--jobs") > 0 &&
+      !ParseWholeNumber("--jobs", args.mJobs, 1, 256, args.mCheckJobs.mJobs)) {
+    return false;
+  }
+  if (validate.parsed() && validate.count("--rounds") > 0 &&
+      !ParseWholeNumber("--rounds", args.mRounds, 1, 10000000, args.mValidate.mRounds)) {
+    return false;
+  }
+  args.mValidate.mSeedGiven = validate.count("--seed") > 0;
+  return !args.mValidate.mSeedGiven ||
+         ParseWholeNumber("--seed", args.mSeed, uint64_t{0}, std::numeric_limits<uint64_t>::max(),
+                          args.mValidate.mSeed);
+}
+
+int RunCommand(const CLI::App &app, Arguments &args) {
+  const CLI::App &check = *app.get_subcommand("check");
+  const CLI::App &validate = *app.get_subcommand("validate");
+  if (!ReadNumbers(check, validate, args)) {
+    return kExitError;
+  }
+  if (validate.parsed()) {
+    return standin::RunValidate(args.mValidate);
+  }
+  standin::ReportCrashes();
+  if (app.get_subcommand("find")->parsed()) {
+    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames);
+  }
+  if (check.parsed()) {
+    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath,
+                             args.mCheckJobs);
+  }
+  return standin::RunDescribe(args.mCommon);
+}
+
 int Run(int argc, char **argv) {
-#if defined(_WIN32)
-  // Byte for byte: no CR added before each line feed.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
   CLI::App app{
       "The stand-in host: loads the tarvock module as the host does, holds a show's "
       "bins, and shows what the actor publishes."};
   app.set_version_flag("--version", "standin " TARVOCK_VERSION);
   app.require_subcommand(1);
   Arguments args;
-  const CLI::App *find = AddFind(app, args);
-  const CLI::App *describe = AddDescribe(app, args);
-  const CLI::App *check = AddCheck(app, args);
-  const CLI::App *validate = AddValidate(app, args);
+  for (CLI::App *command :
+       {AddFind(app, args), AddDescribe(app, args), AddCheck(app, args), AddValidate(app, args)}) {
+    command->allow_extras();
+  }
+  if (!standin::KnownCommand(app, argc, argv)) {
+    return kExitError;
+  }
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success &e) {
+    return app.exit(e);  // --help or --version, on standard output
   } catch (const CLI::ParseError &e) {
-    const int status = app.exit(e);
-    return status == 0 ? 0 : standin::kExitError;
+    std::cerr << "standin: " << standin::ParseErrorText(e) << "\n";
+    return kExitError;
   }
-  if (find->parsed()) {
-    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames);
+  if (!standin::OptionsAreSound(*app.get_subcommands().front())) {
+    return kExitError;
   }
-  if (validate->parsed()) {
-    args.mValidate.mSeedGiven = validate->count("--seed") > 0;
-    return standin::RunValidate(args.mValidate);
+  return RunCommand(app, args);
+}
+
+// A stream that failed, by name, with the system's reason.
+bool Failed(std::ostream &stream, std::FILE *file, const char *name) {
+  stream.flush();
+  errno = 0;
+  const bool flushFailed = std::fflush(file) != 0;
+  if (!flushFailed && stream.good() && std::ferror(file) == 0) {
+    return false;
   }
-  if (check->parsed()) {
-    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath,
-                             args.mCheckJobs);
-  }
-  if (describe->parsed()) {
-    return standin::RunDescribe(args.mCommon);
-  }
-  return standin::kExitError;
+  const char *reason = errno != 0 ? std::strerror(errno) : "the write failed";
+  std::fprintf(stderr, "standin: cannot write %s: %s\n", name, reason);
+  return true;
+}
+
+// Output that did not reach its stream (a full disk, a closed pipe) is an
+// error like any other.
+int Finished(int status) {
+  const bool outputFailed = Failed(std::cout, stdout, "standard output");
+  const bool errorFailed = Failed(std::cerr, stderr, "standard error");
+  return outputFailed || errorFailed ? kExitError : status;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
+#if defined(_WIN32)
+  // Byte for byte: no CR added before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  int status = kExitError;
   try {
     if (argc == 1 && standin::IsCheckWorker()) {
-      return standin::RunCheckWorker();
+      standin::ReportCrashes();
+      status = standin::RunCheckWorker();
+    } else {
+      status = Run(argc, argv);
     }
-    return Run(argc, argv);
   } catch (const std::exception &e) {
     std::cerr << "standin: " << e.what() << "\n";
   } catch (...) {
     std::cerr << "standin: unexpected failure\n";
   }
-  return standin::kExitError;
+  return Finished(status);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ModuleCall.h"
+
 namespace standin {
 
 namespace {
@@ -33,6 +35,7 @@ Instance::~Instance() {
 
 void Instance::CreateActorData() {
   if (Info()->CreateActorData != nullptr) {
+    const ModuleCall call("CreateActorData");
     Info()->CreateActorData(mHost.Params(), Info());
     mCreated = true;
   }
@@ -42,6 +45,7 @@ void Instance::CreateActorData() {
 void Instance::DisposeActorData() {
   mCreated = false;
   if (Info()->DisposeActorData != nullptr) {
+    const ModuleCall call("DisposeActorData");
     Info()->DisposeActorData(mHost.Params(), Info());
   }
   mHost.CheckGuards("DisposeActorData");
@@ -53,6 +57,7 @@ void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
   record->mType = type;
   std::memcpy(&record->mPayload, &payload, sizeof payload);
   if (Info()->ApplyInputValue != nullptr) {
+    const ModuleCall call("ApplyInputValue");
     Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
   }
   if (!value.GuardsIntact()) {
@@ -76,6 +81,7 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
   record->mType = kValueTypeString;
   record->mPayload.mString = string ? reinterpret_cast<HostString *>(string->data()) : nullptr;
   if (Info()->ApplyInputValue != nullptr) {
+    const ModuleCall call("ApplyInputValue");
     Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
   }
   if (!value.GuardsIntact()) {
@@ -112,13 +118,18 @@ void Instance::RewriteName(std::string_view text) {
 
 void Instance::IgnoreNotice() {
   if (Info()->IgnoreNotice != nullptr) {
+    const ModuleCall call("IgnoreNotice");
     Info()->IgnoreNotice(mHost.Params(), Info());
   }
   mHost.CheckGuards("IgnoreNotice");
 }
 
 const char *Instance::GetPropertyText() {
-  const char *text = Info()->GetPropertyText != nullptr ? Info()->GetPropertyText() : nullptr;
+  const char *text = nullptr;
+  if (Info()->GetPropertyText != nullptr) {
+    const ModuleCall call("GetPropertyText");
+    text = Info()->GetPropertyText();
+  }
   mHost.CheckGuards("GetPropertyText");
   return text;
 }
@@ -126,6 +137,7 @@ const char *Instance::GetPropertyText() {
 std::string Instance::GetHelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
   GuardedBuffer buffer(maxCount, fill);
   if (Info()->GetHelpText != nullptr) {
+    const ModuleCall call("GetHelpText");
     Info()->GetHelpText(mHost.Params(), Info(), kind, index,
                         reinterpret_cast<char *>(buffer.data()), maxCount);
   }
@@ -147,6 +159,7 @@ std::optional<std::string> Instance::FormatInputValue(uint8_t kind, uint16_t ind
   std::memcpy(&record->mPayload, &payload, sizeof payload);
   uint8_t answer = 0;
   if (Info()->FormatInputValue != nullptr) {
+    const ModuleCall call("FormatInputValue");
     answer = Info()->FormatInputValue(mHost.Params(), Info(), kind, index, record,
                                       reinterpret_cast<char *>(buffer.data()));
   }
@@ -170,6 +183,7 @@ std::optional<std::string> Instance::FormatInputValue(uint8_t kind, uint16_t ind
 AreaSize Instance::GetActorAreaSize() {
   AreaSize size{0, 0x7777, 0x7777, 0x7777, 0x7777};
   if (Info()->GetActorAreaSize != nullptr) {
+    const ModuleCall call("GetActorAreaSize");
     size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), &size.mFirst, &size.mSecond,
                                             &size.mThird, &size.mFourth);
   }
@@ -180,6 +194,7 @@ AreaSize Instance::GetActorAreaSize() {
 void Instance::DrawActorArea(int16_t selector, int32_t value, uint8_t flag) {
   int hostValue = 0;
   if (Info()->DrawActorArea != nullptr) {
+    const ModuleCall call("DrawActorArea");
     Info()->DrawActorArea(mHost.Params(), Info(), &hostValue, selector, &hostValue, value,
                           &hostValue, flag);
   }

@@ -4,8 +4,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ModuleCall.h"
+
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "Utf8.h"
 #else
 #include <dlfcn.h>
 #include <unistd.h>
@@ -33,7 +37,15 @@ std::string LastSystemError() {
 void *OpenLibrary(const std::string &path, std::string &why) {
   // No error boxes: a bad file is an error message, not a dialogue.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE handle = LoadLibraryA(path.c_str());
+  // A path, never a name to search for: made whole from the current folder,
+  // and the module's own folder searched first for what it needs.
+  const std::wstring wide = WideFromUtf8(path);
+  std::wstring full(32768, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(length > 0 && length < full.size() ? length : 0);
+  HMODULE handle = LoadLibraryExW(full.empty() ? wide.c_str() : full.c_str(), nullptr,
+                                  LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(previousMode);
   if (handle == nullptr) {
     why = LastSystemError();
@@ -53,8 +65,11 @@ void CloseLibrary(void *handle) {
 }
 #else
 void *OpenLibrary(const std::string &path, std::string &why) {
+  // A path, never a name to search for: without a slash the loader would
+  // search its library path instead of the current folder.
+  const std::string asPath = path.find('/') == std::string::npos ? "./" + path : path;
   // Immediate binding: an unresolved symbol fails the load, not a later call.
-  void *handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void *handle = dlopen(asPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char *reason = dlerror();
     why = reason != nullptr ? reason : "unknown error";
@@ -106,7 +121,10 @@ Module::~Module() {
 std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
                                         bool &guardsIntact) const {
   GuardedBuffer record(sizeof(ActorInfo), fill);
-  mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
+  {
+    const ModuleCall call("GetActorInfo");
+    mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
+  }
   guardsIntact = record.GuardsIntact();
   return {record.data(), record.data() + record.size()};
 }
@@ -145,9 +163,11 @@ std::vector<ByteRange> RecordWrites() {
 
 #if defined(_WIN32)
 std::string ProgramPath() {
-  char buffer[MAX_PATH * 4] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-  return std::string(buffer, length);
+  std::wstring buffer(32768, L'\0');
+  const DWORD length =
+      GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+  buffer.resize(length);
+  return Utf8FromWide(buffer);
 }
 #else
 std::string ProgramPath() {

@@ -1,4 +1,4 @@
-// How the stand-in host shows a name: in a trace, a report or a bins file.
+// How the stand-in host shows a name: in a trace or a report.
 #pragma once
 
 #include <string>
@@ -6,7 +6,12 @@
 namespace standin {
 
 // A name for display: always in double quotes, with the escapes \t \r \n
-// \\ and \" of a bins file.
+// \\ and \" of a bins file, and every other byte that is not printable
+// ASCII as \xHH, so that a name can never drive the terminal.
 std::string ShowName(const std::string &name);
+
+// The same escapes without the quotes (a double quote stays as it is), for
+// text that is not a name: an option, an argument.
+std::string EscapedText(const std::string &text);
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Files.h"
+#include "Quoting.h"
 
 namespace standin {
 
@@ -204,7 +205,7 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
         for (const auto &[value, label] : words) {
           known += (known.empty() ? "" : ", ") + label;
         }
-        why = "unknown media word \"" + word + "\" (known: " + known + ", or 1 to 5)";
+        why = "unknown media word " + ShowName(word) + " (known: " + known + ", or 1 to 5)";
         return false;
       }
       section = &bins.mByMedia[media];

@@ -6,6 +6,7 @@
 
 #include "Module.h"
 #include "Process.h"
+#include "Quoting.h"
 #include "ValidateTests.h"
 
 namespace standin {
@@ -87,7 +88,7 @@ int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream
       return 0;
     }
   }
-  err << "standin: no validation test named \"" << options.mOnly << "\"\n";
+  err << "standin: no validation test named " << ShowName(options.mOnly) << "\n";
   return 2;
 }
 

@@ -4,7 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # and standard output and error against a file (exact) or a regular expression.
 # INPUT is a file for standard input; OUTPUT_TO and ERROR_TO send standard
 # output or error to a file instead (a full device, say); WORKDIR is the
-# folder to run in.
+# folder to run in. An argument written {EMPTY} is passed as an empty one.
 set(command "")
 if(EMULATOR)
   string(REPLACE "|" ";" command "${EMULATOR}")
@@ -27,7 +27,24 @@ endif()
 if(WORKDIR)
   list(APPEND redirect WORKING_DIRECTORY ${WORKDIR})
 endif()
-execute_process(COMMAND ${command} ${PROGRAM} ${args} RESULT_VARIABLE status ${redirect})
+# A list drops its empty elements: the call is written out with each
+# argument quoted, so that an empty one reaches the program.
+function(quote_each out)
+  set(quoted "")
+  foreach(argument IN LISTS ARGN)
+    if(argument STREQUAL "{EMPTY}")
+      set(argument "")
+    endif()
+    string(REPLACE "\\" "\\\\" argument "${argument}")
+    string(REPLACE "\"" "\\\"" argument "${argument}")
+    string(REPLACE "$" "\\$" argument "${argument}")
+    string(APPEND quoted " \"${argument}\"")
+  endforeach()
+  set(${out} "${quoted}" PARENT_SCOPE)
+endfunction()
+quote_each(call ${command} ${PROGRAM} ${args})
+quote_each(options ${redirect})
+cmake_language(EVAL CODE "execute_process(COMMAND ${call} RESULT_VARIABLE status ${options})")
 
 set(failures "")
 if(NOT status STREQUAL EXIT)

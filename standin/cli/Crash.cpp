@@ -1,0 +1,118 @@
+#include "Crash.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Commands.h"
+#include "ModuleCall.h"
+#include "Signals.h"
+
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace standin {
+
+namespace {
+
+// The message is put together in a fixed buffer: a crashed program may not
+// allocate.
+class CrashText {
+ public:
+  void Add(const char *text) noexcept {
+    for (; text != nullptr && *text != '\0' && mLength + 1 < sizeof mText; ++text) {
+      mText[mLength++] = *text;
+    }
+  }
+  void AddNumber(unsigned long number, unsigned base) noexcept {
+    char digits[24];
+    std::size_t count = 0;
+    do {
+      digits[count++] = "0123456789ABCDEF"[number % base];
+      number /= base;
+    } while (number != 0 && count < sizeof digits);
+    while (count > 0 && mLength + 1 < sizeof mText) {
+      mText[mLength++] = digits[--count];
+    }
+  }
+  void AddWhere() noexcept {
+    const char *handler = CurrentModuleCall();
+    if (handler != nullptr) {
+      Add(" in ");
+      Add(handler);
+    }
+    Add("\n");
+  }
+  [[noreturn]] void WriteAndExit() noexcept {
+#if defined(_WIN32)
+    _write(2, mText, static_cast<unsigned>(mLength));
+    TerminateProcess(GetCurrentProcess(), kExitError);
+#endif
+    (void)!write(2, mText, mLength);
+    _exit(kExitError);
+  }
+
+ private:
+  char mText[256] = {};
+  std::size_t mLength = 0;
+};
+
+// Outside any handler the fault is the stand-in host's own.
+const char *Whose() noexcept {
+  return CurrentModuleCall() != nullptr ? "standin: the module crashed: " : "standin: crashed: ";
+}
+
+[[noreturn]] void OnSignal(int signal) noexcept {
+  CrashText text;
+  text.Add(Whose());
+  text.Add("signal ");
+  text.AddNumber(static_cast<unsigned long>(signal), 10);
+  if (const char *description = SignalDescription(signal)) {
+    text.Add(" (");
+    text.Add(description);
+    text.Add(")");
+  }
+  text.AddWhere();
+  text.WriteAndExit();
+}
+
+#if defined(_WIN32)
+LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
+  CrashText text;
+  text.Add(Whose());
+  text.Add("exception 0x");
+  text.AddNumber(exception->ExceptionRecord->ExceptionCode, 16);
+  text.AddWhere();
+  text.WriteAndExit();
+}
+#endif
+
+}  // namespace
+
+void ReportCrashes() {
+#if defined(_WIN32)
+  SetUnhandledExceptionFilter(OnException);
+  std::signal(SIGABRT, OnSignal);
+#else
+  // Its own stack, so that a stack overflow can be reported too.
+  static char alternate[64 * 1024];
+  stack_t stack{};
+  stack.ss_sp = alternate;
+  stack.ss_size = sizeof alternate;
+  sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+    sigaction(signal, &action, nullptr);
+  }
+#endif
+}
+
+}  // namespace standin

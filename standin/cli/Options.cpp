@@ -1,0 +1,92 @@
+#include "Options.h"
+
+#include "Quoting.h"
+
+namespace standin {
+
+namespace {
+
+std::string CommandList(const CLI::App &app) {
+  std::string list;
+  const auto commands = app.get_subcommands([](const CLI::App *) { return true; });
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + commands[i]->get_name();
+  }
+  return list;
+}
+
+}  // namespace
+
+bool KnownCommand(const CLI::App &app, int argc, char **argv) {
+  if (argc < 2) {
+    std::cerr << "standin: a command is required: " << CommandList(app) << " (--help for more)\n";
+    return false;
+  }
+  // "--media=" is an empty value, not a request for the next argument.
+  for (int i = 1; i < argc && std::string(argv[i]) != "--"; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind("--", 0) == 0 && argument.size() > 3 && argument.back() == '=') {
+      std::cerr << "standin: " << EscapedText(argument.substr(0, argument.size() - 1))
+                << " is given an empty value\n";
+      return false;
+    }
+  }
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h" || first == "--version") {
+    return true;
+  }
+  if (first.rfind('-', 0) == 0) {
+    std::cerr << "standin: unknown option " << EscapedText(first) << " before the command\n";
+    return false;
+  }
+  try {
+    app.get_subcommand(first);
+  } catch (const CLI::OptionNotFound &) {
+    std::cerr << "standin: unknown command " << ShowName(first)
+              << " (commands: " << CommandList(app) << ")\n";
+    return false;
+  }
+  return true;
+}
+
+std::string ParseErrorText(const CLI::ParseError &error) {
+  std::string text = error.what();
+  while (!text.empty() && text.back() == '\n') {
+    text.pop_back();
+  }
+  return text;
+}
+
+bool OptionsAreSound(const CLI::App &command) {
+  const std::vector<std::string> extras = command.remaining();
+  if (!extras.empty()) {
+    const std::string &extra = extras.front();
+    if (extra.size() > 1 && extra[0] == '-') {
+      const std::string option = extra.substr(0, extra.find('='));
+      std::cerr << "standin: unknown option " << EscapedText(option) << " for "
+                << command.get_name() << "\n";
+    } else {
+      std::cerr << "standin: " << command.get_name() << " takes no argument " << ShowName(extra)
+                << "\n";
+    }
+    return false;
+  }
+  for (const CLI::Option *option : command.get_options()) {
+    if (option->get_positional() || option->count() == 0) {
+      continue;
+    }
+    for (const std::string &value : option->results()) {
+      if (value.empty()) {
+        std::cerr << "standin: " << option->get_name() << " is given an empty value\n";
+        return false;
+      }
+    }
+  }
+  if (command.get_name() == "find" && command.count("names") == 0) {
+    std::cerr << "standin: find takes one NAME or more to look up\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace standin
