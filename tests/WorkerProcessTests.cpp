@@ -5,6 +5,7 @@
 // be found, and is killed at the end whatever happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,46 @@ std::vector<pid_t> GroupMembers(pid_t group) {
     closedir(proc);
   }
   return members;
+}
+
+// What one descriptor of a process is open on ("pipe:[123]").
+std::string Target(pid_t pid, const std::string &fd) {
+  char target[256] = {};
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + fd;
+  const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : std::string();
+}
+
+// What every descriptor of a process is open on.
+std::vector<std::string> OpenTargets(pid_t pid) {
+  std::vector<std::string> targets;
+  DIR *fds = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
+  while (dirent *entry = fds != nullptr ? readdir(fds) : nullptr) {
+    if (entry->d_name[0] != '.') {
+      targets.push_back(Target(pid, entry->d_name));
+    }
+  }
+  if (fds != nullptr) {
+    closedir(fds);
+  }
+  return targets;
+}
+
+// Whether one worker holds the other's standard input or output pipe.
+bool HoldsPipesOf(pid_t holder, pid_t owner) {
+  const std::vector<std::string> held = OpenTargets(holder);
+  return std::any_of(held.begin(), held.end(),
+                     [owner](const std::string &target) {
+                       return target == Target(owner, "0") || target == Target(owner, "1");
+                     }) &&
+         Target(holder, "0") != Target(owner, "0");
+}
+
+// Whether the process runs the program with no argument: a worker that has
+// started, not the parent's copy between fork and exec.
+bool RunsAsWorker(pid_t pid) {
+  const std::string commandLine = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+  return commandLine == std::string(kProgram) + '\0';
 }
 
 template <typename Condition>
@@ -297,6 +338,14 @@ TEST(CheckWorkers, EndWithTheirParentHoweverItEnds) {
     ASSERT_TRUE(run.Started());
     ASSERT_TRUE(WaitFor([&run] { return run.Children().size() == 2; }, kStartBoundMs))
         << "signal " << signal << ": the workers did not start";
+    // Started at the same moment, neither worker holds a pipe end of the
+    // other's, which would keep that pipe open after its worker ended.
+    const std::vector<pid_t> workers = run.Children();
+    ASSERT_EQ(workers.size(), 2U);
+    ASSERT_TRUE(WaitFor([&] { return RunsAsWorker(workers[0]) && RunsAsWorker(workers[1]); },
+                        kStartBoundMs));
+    EXPECT_FALSE(HoldsPipesOf(workers[0], workers[1]));
+    EXPECT_FALSE(HoldsPipesOf(workers[1], workers[0]));
     ASSERT_EQ(kill(run.Pid(), signal), 0);
     int status = 0;
     ASSERT_TRUE(run.WaitForEnd(status));
