@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
+#include "Progress.h"
 #include "Process.h"
 #include "Quoting.h"
 #include "Show.h"
@@ -84,13 +85,37 @@ CheckSettings SettingsFor(const Show &show) {
   return settings;
 }
 
+// Before a check of many millions of bin queries, how many: it may take a while.
+constexpr std::size_t kLongCheck = 100000000;
+
+// The bins to check and their work, over every media type checked.
+std::pair<std::size_t, std::size_t> Extent(const Session &session, const CheckSettings &settings) {
+  std::size_t bins = 0;
+  std::size_t work = 0;
+  for (const int media : settings.mMedia) {
+    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    bins += static_cast<std::size_t>(count);
+    work += WorkOf(1, count);
+  }
+  return {bins, work};
+}
+
 std::optional<CheckReport> Check(Session &session, const CheckSettings &settings,
-                                 const std::vector<std::string> &cues, int workers) {
+                                 const std::vector<std::string> &cues, int workers, bool quiet) {
+  const auto [bins, work] = Extent(session, settings);
+  if (!quiet && work >= kLongCheck) {
+    std::cerr << "standin: checking " << Grouped(bins) << " bins takes up to " << Grouped(work)
+              << " bin queries\n";
+  }
+  ProgressLine line(bins, work, !quiet);
+  const ProgressSink progress = [&line](std::size_t doneBins, std::size_t doneWork) {
+    line.Add(doneBins, doneWork);
+  };
   if (workers <= 1) {
-    return CheckShow(session, settings, cues);
+    return CheckShow(session, settings, cues, progress);
   }
   std::string error;
-  auto report = CheckInWorkers(session, settings, cues, workers, error);
+  auto report = CheckInWorkers(session, settings, cues, workers, progress, error);
   if (!report) {
     std::cerr << "standin: " << error << "\n";
   }
@@ -230,7 +255,7 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   const CheckSettings settings = SettingsFor(*show);
   // One process for a small show, or when every call is to be traced.
   const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
-  const std::optional<CheckReport> report = Check(session, settings, cues, workers);
+  const std::optional<CheckReport> report = Check(session, settings, cues, workers, jobs.mQuiet);
   if (!report) {
     return kExitError;
   }
@@ -258,7 +283,7 @@ int RunCheckWorker() {
     return kExitError;
   }
   session->LoadBins(job.mBins);
-  std::cout << WorkerLines(CheckShow(*session, job.mSettings, {}));
+  std::cout << WorkerLines(CheckShow(*session, job.mSettings, {}, WorkerProgress(std::cout)));
   return kExitAllMatched;
 }
 

@@ -28,6 +28,7 @@ struct SearchOptions {
 // core for a large show), each checking one range of one media type.
 struct CheckJobs {
   int mJobs = 0;
+  bool mQuiet = false;  // no progress on a terminal, no word on a long check
 };
 
 // Exit statuses, as grep's.

@@ -100,6 +100,8 @@ CLI::App *AddCheck(CLI::App &app, Arguments &args) {
   check->add_option(
       "--jobs", args.mJobs,
       "Worker processes for a large show, 1 to 256 (default: one per core, up to 16)");
+  check->add_flag("--quiet", args.mCheckJobs.mQuiet,
+                  "No progress line on a terminal, and no word before a long check");
   check->add_option("--cues", args.mCuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");

@@ -16,6 +16,79 @@ std::unique_ptr<Instance> ActorFor(Session &session, int media, bool delimited, 
   return actor;
 }
 
+// What a bin's answer says about it: shadowed or unreachable unless its own
+// text selects it, and in delimited mode a note or a warning on its head.
+void AddFindings(const CheckSettings &settings, int media, int32_t bin, const std::string &name,
+                 const std::string &text, int32_t winner, CheckReport &report) {
+  if (winner != bin) {
+    const FindingKind kind =
+        winner >= 1 && winner < bin ? FindingKind::kShadowed : FindingKind::kUnreachable;
+    report.mFindings.push_back({kind, media, bin, text, winner});
+  }
+  if (settings.mDelimited) {
+    if (name.find(settings.mDelimiter) == std::string::npos) {
+      report.mFindings.push_back({FindingKind::kNoDelimiter, media, bin, text, winner});
+    } else if (text.empty()) {
+      report.mFindings.push_back({FindingKind::kEmptyHead, media, bin, text, winner});
+    }
+  }
+}
+
+// Each cue's answer in both modes, for one media type.
+void AnswerCues(Session &session, const CheckSettings &settings, int media,
+                const std::vector<std::string> &cues, CheckReport &report) {
+  auto delimited = ActorFor(session, media, true, settings.mDelimiter);
+  auto prefix = ActorFor(session, media, false, settings.mDelimiter);
+  for (const std::string &cue : cues) {
+    const Lookup byDelimited = session.Find(*delimited, cue);
+    const Lookup byPrefix = session.Find(*prefix, cue);
+    report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
+                            byPrefix.mMatched ? byPrefix.mBin : 0});
+  }
+  delimited->DisposeActorData();
+  prefix->DisposeActorData();
+}
+
+// Reports work done at most every this many bins, so that the sink costs
+// nothing beside the walks.
+constexpr std::size_t kProgressEvery = 256;
+
+// The findings for the bins of one media type within the settings' range.
+void CheckBins(Session &session, const CheckSettings &settings, int media,
+               const ProgressSink &progress, CheckReport &report) {
+  const std::vector<std::string> &bins = session.GetHost().Bins(HostMediaCode(media));
+  auto actor = ActorFor(session, media, settings.mDelimited, settings.mDelimiter);
+  // Bins that share a text share its answer: one walk per distinct text.
+  std::unordered_map<std::string, int32_t> winners;
+  const std::size_t last =
+      std::min<std::size_t>(bins.size(), static_cast<std::size_t>(std::max(settings.mLastBin, 0)));
+  const std::size_t first = static_cast<std::size_t>(std::max(settings.mFirstBin, 1));
+  std::size_t pendingBins = 0;
+  std::size_t pendingWork = 0;
+  for (std::size_t i = first - 1; i < last; ++i) {
+    const auto bin = static_cast<int32_t>(i + 1);
+    const std::string &name = bins[i];
+    const std::string text = OwnText(name, settings.mDelimited, settings.mDelimiter);
+    ++report.mBinsChecked;
+    auto known = winners.find(text);
+    if (known == winners.end()) {
+      const Lookup lookup = session.Find(*actor, text);
+      known = winners.emplace(text, lookup.mMatched ? lookup.mBin : 0).first;
+    }
+    AddFindings(settings, media, bin, name, text, known->second, report);
+    ++pendingBins;
+    pendingWork += static_cast<std::size_t>(bin);
+    if (progress && pendingBins == kProgressEvery) {
+      progress(pendingBins, pendingWork);
+      pendingBins = pendingWork = 0;
+    }
+  }
+  if (progress && pendingBins > 0) {
+    progress(pendingBins, pendingWork);
+  }
+  actor->DisposeActorData();
+}
+
 }  // namespace
 
 const char *FindingWord(FindingKind kind) {
@@ -64,57 +137,23 @@ std::string OwnText(const std::string &name, bool delimited, char delimiter) {
 }
 
 CheckReport CheckShow(Session &session, const CheckSettings &settings,
-                      const std::vector<std::string> &cues) {
+                      const std::vector<std::string> &cues, const ProgressSink &progress) {
   CheckReport report;
-  Host &host = session.GetHost();
   for (const int media : settings.mMedia) {
-    const std::vector<std::string> &bins = host.Bins(HostMediaCode(media));
-    auto actor = ActorFor(session, media, settings.mDelimited, settings.mDelimiter);
-    // Bins that share a text share its answer: one walk per distinct text.
-    std::unordered_map<std::string, int32_t> winners;
-    const std::size_t last = std::min<std::size_t>(
-        bins.size(), static_cast<std::size_t>(std::max(settings.mLastBin, 0)));
-    for (std::size_t i = static_cast<std::size_t>(std::max(settings.mFirstBin, 1)) - 1; i < last;
-         ++i) {
-      const auto bin = static_cast<int32_t>(i + 1);
-      const std::string &name = bins[i];
-      const std::string text = OwnText(name, settings.mDelimited, settings.mDelimiter);
-      ++report.mBinsChecked;
-      auto known = winners.find(text);
-      if (known == winners.end()) {
-        const Lookup lookup = session.Find(*actor, text);
-        known = winners.emplace(text, lookup.mMatched ? lookup.mBin : 0).first;
-      }
-      const int32_t winner = known->second;
-      if (winner != bin) {
-        const FindingKind kind =
-            winner >= 1 && winner < bin ? FindingKind::kShadowed : FindingKind::kUnreachable;
-        report.mFindings.push_back({kind, media, bin, text, winner});
-      }
-      if (settings.mDelimited) {
-        if (name.find(settings.mDelimiter) == std::string::npos) {
-          report.mFindings.push_back({FindingKind::kNoDelimiter, media, bin, text, winner});
-        } else if (text.empty()) {
-          report.mFindings.push_back({FindingKind::kEmptyHead, media, bin, text, winner});
-        }
-      }
+    CheckBins(session, settings, media, progress, report);
+    if (!cues.empty()) {
+      AnswerCues(session, settings, media, cues, report);
     }
-    actor->DisposeActorData();
-    if (cues.empty()) {
-      continue;
-    }
-    auto delimited = ActorFor(session, media, true, settings.mDelimiter);
-    auto prefix = ActorFor(session, media, false, settings.mDelimiter);
-    for (const std::string &cue : cues) {
-      const Lookup byDelimited = session.Find(*delimited, cue);
-      const Lookup byPrefix = session.Find(*prefix, cue);
-      report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
-                              byPrefix.mMatched ? byPrefix.mBin : 0});
-    }
-    delimited->DisposeActorData();
-    prefix->DisposeActorData();
   }
   return report;
+}
+
+std::size_t WorkOf(int32_t first, int32_t last) {
+  if (last < first) {
+    return 0;
+  }
+  const auto sum = [](int32_t n) { return static_cast<std::size_t>(n) * (n + 1) / 2; };
+  return sum(last) - sum(first - 1);
 }
 
 std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts) {
@@ -154,6 +193,14 @@ bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bi
       report.mBinsChecked += checked;
       counted = true;
       continue;
+    }
+    if (word == "progress") {
+      std::size_t bins = 0;
+      std::size_t work = 0;
+      if (!(in >> bins >> work)) {
+        return false;
+      }
+      continue;  // told as it arrived
     }
     int kind = 0;
     Finding finding{};

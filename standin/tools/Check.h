@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,9 +60,17 @@ struct CheckReport {
 // delimited mode, its whole name in prefix mode.
 std::string OwnText(const std::string &name, bool delimited, char delimiter);
 
+// Told of the work done as a check goes, every few hundred bins: the bins
+// checked and their work (the check of bin k counts k, the most its walk
+// can cost) since the last call.
+using ProgressSink = std::function<void(std::size_t bins, std::size_t work)>;
+
 // Checks the bins the session's host holds. cues may be empty.
 CheckReport CheckShow(Session &session, const CheckSettings &settings,
-                      const std::vector<std::string> &cues);
+                      const std::vector<std::string> &cues, const ProgressSink &progress = {});
+
+// The work of checking bins first to last: the sum of their numbers.
+std::size_t WorkOf(int32_t first, int32_t last);
 
 // Splits bins 1 to count into at most parts ranges of about equal work (the
 // check of bin k walks k bins), in order.

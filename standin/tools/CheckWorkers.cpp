@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
+#include <iostream>
+#include <memory>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -20,74 +23,15 @@ constexpr std::size_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
 constexpr int kWorkerSeconds = 3600;
 constexpr const char *kWorkerHeader = "tarvock check worker 1";
+// A worker's line of work done, "progress BINS WORK", before its findings.
+constexpr char kProgressWord[] = "progress ";
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 struct Task {
   int mMedia;
   std::pair<int32_t, int32_t> mRange;
   ProcessResult mRun;
 };
-
-// One task per range of each media type, in the order checked.
-std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int workers) {
-  std::vector<Task> tasks;
-  for (const int media : settings.mMedia) {
-    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
-    for (const auto &range : SplitByWork(count, workers)) {
-      tasks.push_back({media, range, {}});
-    }
-  }
-  return tasks;
-}
-
-// The bins of the media types checked, as the host holds them.
-Bins ShowOf(Session &session, const CheckSettings &settings) {
-  Bins bins;
-  for (const int media : settings.mMedia) {
-    bins.mByMedia[media] = session.GetHost().Bins(HostMediaCode(media));
-  }
-  return bins;
-}
-
-// Runs every task, at most workers at a time, each from a thread of its own
-// that only feeds and waits for its child process.
-void RunTasks(std::vector<Task> &tasks, Session &session, const CheckSettings &settings,
-              int workers) {
-  const std::string program = ProgramPath();
-  // Sections by media number: the worker reads them without the actor's words.
-  const std::string showText = WriteBins(ShowOf(session, settings), {});
-  const std::string environment = std::string(kWorkerVariable) + "=" + kWorkerRole;
-  std::atomic<std::size_t> next{0};
-  auto work = [&]() {
-    for (std::size_t i = next++; i < tasks.size(); i = next++) {
-      Task &task = tasks[i];
-      WorkerJob job{session.ModulePath(), settings, {}};
-      job.mSettings.mMedia = {task.mMedia};
-      job.mSettings.mFirstBin = task.mRange.first;
-      job.mSettings.mLastBin = task.mRange.second;
-      task.mRun =
-          RunProcess(program, {}, kWorkerSeconds, {WorkerInput(job, showText), environment});
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  for (int i = 0; i < workers; ++i) {
-    threads.emplace_back(work);
-  }
-  for (std::thread &thread : threads) {
-    thread.join();
-  }
-}
-
-// Findings by media type in the order checked, then by bin, as one process lists them.
-void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findings) {
-  const auto order = [&settings](int media) {
-    return std::find(settings.mMedia.begin(), settings.mMedia.end(), media) -
-           settings.mMedia.begin();
-  };
-  std::stable_sort(findings.begin(), findings.end(), [&order](const Finding &a, const Finding &b) {
-    return order(a.mMedia) != order(b.mMedia) ? order(a.mMedia) < order(b.mMedia) : a.mBin < b.mBin;
-  });
-}
 
 // Whole decimal numbers, each within its type, and nothing else on the line.
 template <typename... Numbers>
@@ -132,6 +76,96 @@ bool ReadSettings(CheckSettings &settings) {
   return true;
 }
 
+// One task per range of each media type, in the order checked.
+std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int workers) {
+  std::vector<Task> tasks;
+  for (const int media : settings.mMedia) {
+    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    for (const auto &range : SplitByWork(count, workers)) {
+      tasks.push_back({media, range, {}});
+    }
+  }
+  return tasks;
+}
+
+// The bins of the media types checked, as the host holds them.
+Bins ShowOf(Session &session, const CheckSettings &settings) {
+  Bins bins;
+  for (const int media : settings.mMedia) {
+    bins.mByMedia[media] = session.GetHost().Bins(HostMediaCode(media));
+  }
+  return bins;
+}
+
+// The progress lines in a worker's output as it arrives, told to the sink;
+// a line may come in pieces.
+class ProgressReader {
+ public:
+  explicit ProgressReader(const ProgressSink &sink) : mSink(sink) {}
+  void operator()(const std::string &chunk) {
+    mPending += chunk;
+    for (std::size_t end = mPending.find('\n'); end != std::string::npos;
+         end = mPending.find('\n')) {
+      std::size_t bins = 0;
+      std::size_t work = 0;
+      const std::string line = mPending.substr(0, end);
+      mPending.erase(0, end + 1);
+      if (line.rfind(kProgressWord, 0) == 0 &&
+          ParseNumbers(line.substr(sizeof kProgressWord - 1), bins, work)) {
+        mSink(bins, work);
+      }
+    }
+  }
+
+ private:
+  const ProgressSink &mSink;
+  std::string mPending;
+};
+
+// Runs every task, at most workers at a time, each from a thread of its own
+// that only feeds and waits for its child process.
+void RunTasks(std::vector<Task> &tasks, Session &session, const CheckSettings &settings,
+              int workers, const ProgressSink &progress) {
+  const std::string program = ProgramPath();
+  // Sections by media number: the worker reads them without the actor's words.
+  const std::string showText = WriteBins(ShowOf(session, settings), {});
+  const std::string environment = std::string(kWorkerVariable) + "=" + kWorkerRole;
+  std::atomic<std::size_t> next{0};
+  auto work = [&]() {
+    for (std::size_t i = next++; i < tasks.size(); i = next++) {
+      Task &task = tasks[i];
+      WorkerJob job{session.ModulePath(), settings, {}};
+      job.mSettings.mMedia = {task.mMedia};
+      job.mSettings.mFirstBin = task.mRange.first;
+      job.mSettings.mLastBin = task.mRange.second;
+      ChildInput input{WorkerInput(job, showText), environment, {}};
+      if (progress) {
+        input.mOnOutput = ProgressReader(progress);
+      }
+      task.mRun = RunProcess(program, {}, kWorkerSeconds, input);
+    }
+  };
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers));
+  for (int i = 0; i < workers; ++i) {
+    threads.emplace_back(work);
+  }
+  for (std::thread &thread : threads) {
+    thread.join();
+  }
+}
+
+// Findings by media type in the order checked, then by bin, as one process lists them.
+void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findings) {
+  const auto order = [&settings](int media) {
+    return std::find(settings.mMedia.begin(), settings.mMedia.end(), media) -
+           settings.mMedia.begin();
+  };
+  std::stable_sort(findings.begin(), findings.end(), [&order](const Finding &a, const Finding &b) {
+    return order(a.mMedia) != order(b.mMedia) ? order(a.mMedia) < order(b.mMedia) : a.mBin < b.mBin;
+  });
+}
+
 }  // namespace
 
 int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
@@ -145,6 +179,22 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
   }
   const auto cores = static_cast<int>(std::thread::hardware_concurrency());
   return work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
+}
+
+ProgressSink WorkerProgress(std::ostream &out) {
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  auto bins = std::make_shared<std::size_t>(0);
+  auto work = std::make_shared<std::size_t>(0);
+  return [&out, last, bins, work](std::size_t moreBins, std::size_t moreWork) {
+    *bins += moreBins;
+    *work += moreWork;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - *last >= kProgressInterval) {
+      out << kProgressWord << *bins << " " << *work << "\n" << std::flush;
+      *last = now;
+      *bins = *work = 0;
+    }
+  };
 }
 
 bool IsCheckWorker() {
@@ -191,9 +241,9 @@ bool ReadWorkerJob(WorkerJob &job, std::string &error) {
 
 std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings &settings,
                                           const std::vector<std::string> &cues, int workers,
-                                          std::string &error) {
+                                          const ProgressSink &progress, std::string &error) {
   std::vector<Task> tasks = TasksFor(session, settings, workers);
-  RunTasks(tasks, session, settings, workers);
+  RunTasks(tasks, session, settings, workers, progress);
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;

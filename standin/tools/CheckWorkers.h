@@ -4,6 +4,7 @@
 // a worker gets it, with its task, on its standard input.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ bool ReadWorkerJob(WorkerJob &job, std::string &error);
 // Null, with the range that failed in error, when a worker fails.
 std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings &settings,
                                           const std::vector<std::string> &cues, int workers,
-                                          std::string &error);
+                                          const ProgressSink &progress, std::string &error);
+
+// A worker's sink: a progress line on out a few times a second, which the
+// parent reads as the worker's output arrives and tells its own sink.
+ProgressSink WorkerProgress(std::ostream &out);
 
 }  // namespace standin

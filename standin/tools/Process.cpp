@@ -29,6 +29,14 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// Output as it arrives: kept, and told to whoever listens.
+void Heard(const ChildInput &given, const char *bytes, std::size_t size, ProcessResult &result) {
+  result.mOutput.append(bytes, size);
+  if (given.mOnOutput) {
+    given.mOnOutput(std::string(bytes, size));
+  }
+}
+
 // Bytes of standard input read ahead by ReadInputLine.
 std::string &InputAhead() {
   static std::string ahead;
@@ -177,7 +185,8 @@ bool StartChild(const std::string &program, const std::vector<std::string> &args
 }
 
 // Reads what the child writes until it ends, or ends it at the deadline.
-void CollectUntilExit(HANDLE readEnd, HANDLE child, Deadline deadline, ProcessResult &result) {
+void CollectUntilExit(HANDLE readEnd, HANDLE child, Deadline deadline, const ChildInput &given,
+                      ProcessResult &result) {
   char buffer[4096];
   for (;;) {
     DWORD available = 0;
@@ -186,7 +195,7 @@ void CollectUntilExit(HANDLE readEnd, HANDLE child, Deadline deadline, ProcessRe
       if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
         break;
       }
-      result.mOutput.append(buffer, got);
+      Heard(given, buffer, got, result);
     }
     if (WaitForSingleObject(child, 20) == WAIT_OBJECT_0) {
       break;
@@ -200,7 +209,7 @@ void CollectUntilExit(HANDLE readEnd, HANDLE child, Deadline deadline, ProcessRe
   }
   DWORD got = 0;
   while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    result.mOutput.append(buffer, got);
+    Heard(given, buffer, got, result);
   }
 }
 
@@ -276,7 +285,7 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     std::thread writer([inWrite, &given]() { WriteAll(inWrite, given.mInput); });
     const Deadline deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    CollectUntilExit(outRead, process.hProcess, deadline, result);
+    CollectUntilExit(outRead, process.hProcess, deadline, given, result);
     writer.join();
     NoteHowEnded(process.hProcess, result);
     CloseHandle(process.hThread);
@@ -382,8 +391,9 @@ bool WriteSome(int to, const std::string &input, std::size_t &written) {
 
 // Hands the child its input and reads what it writes until it closes its
 // output, or kills it at the deadline.
-void Exchange(int inputEnd, const std::string &input, int outputEnd, pid_t pid, Deadline deadline,
+void Exchange(int inputEnd, const ChildInput &given, int outputEnd, pid_t pid, Deadline deadline,
               ProcessResult &result) {
+  const std::string &input = given.mInput;
   char buffer[4096];
   std::size_t written = 0;
   bool writing = !input.empty();
@@ -406,7 +416,7 @@ void Exchange(int inputEnd, const std::string &input, int outputEnd, pid_t pid, 
     if (waitFor[0].revents != 0) {
       const ssize_t got = read(outputEnd, buffer, sizeof buffer);
       if (got > 0) {
-        result.mOutput.append(buffer, static_cast<std::size_t>(got));
+        Heard(given, buffer, static_cast<std::size_t>(got), result);
       } else if (got == 0 || errno != EINTR) {
         open = false;  // end of output: the child is ending
       }
@@ -507,7 +517,7 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
   if (result.mStarted) {
     const Deadline deadline =
         std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    Exchange(input[1], given.mInput, output[0], pid, deadline, result);
+    Exchange(input[1], given, output[0], pid, deadline, result);
     const int status = WaitForExit(pid, deadline, result);
     if (!result.mTimedOut) {
       NoteHowEnded(status, result);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,12 @@ struct ProcessResult {
   std::string mOutput;
 };
 
-// What the child gets beside its arguments.
+// What the child gets beside its arguments, and who hears its output as it
+// comes (from the thread that called RunProcess).
 struct ChildInput {
   std::string mInput;        // written to its standard input
   std::string mEnvironment;  // "NAME=value" added to its environment, or empty
+  std::function<void(const std::string &chunk)> mOnOutput;
 };
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,

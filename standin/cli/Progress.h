@@ -1,0 +1,48 @@
+// A long check's progress on standard error, when that is a terminal: bins
+// done of how many, the time elapsed and the time left, redrawn in place a
+// few times a second and cleared at the end.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace standin {
+
+class ProgressLine {
+ public:
+  // Shows nothing unless shown and standard error is a terminal.
+  ProgressLine(std::size_t totalBins, std::size_t totalWork, bool shown);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine &) = delete;
+  ProgressLine &operator=(const ProgressLine &) = delete;
+
+  // Work done since the last call; safe from any thread.
+  void Add(std::size_t bins, std::size_t work);
+
+  // The line for work done after elapsed seconds, as it is drawn.
+  static std::string Text(std::size_t bins, std::size_t totalBins, std::size_t work,
+                          std::size_t totalWork, double elapsed);
+
+ private:
+  void Draw(bool last);
+  std::size_t mTotalBins;
+  std::size_t mTotalWork;
+  std::atomic<std::size_t> mBins{0};
+  std::atomic<std::size_t> mWork{0};
+  std::chrono::steady_clock::time_point mStart;
+  std::size_t mDrawn = 0;  // the width of the line last drawn
+  std::mutex mMutex;
+  std::condition_variable mWake;
+  bool mStop = false;
+  std::thread mDrawer;
+};
+
+// Thousands separated by commas: 1,000,000.
+std::string Grouped(std::size_t number);
+
+}  // namespace standin
