@@ -177,6 +177,19 @@ std::string ProgramPath() {
 }
 #endif
 
+namespace {
+
+// A path held in UTF-8 as the file system takes it (UTF-16 on Windows).
+std::filesystem::path FileSystemPath(const std::string &path) {
+#if defined(_WIN32)
+  return {WideFromUtf8(path)};
+#else
+  return {path};
+#endif
+}
+
+}  // namespace
+
 std::string ProgramFolder() {
   const std::string path = ProgramPath();
   const std::size_t slash = path.find_last_of("\\/");
@@ -196,7 +209,8 @@ std::string DefaultModulePath() {
   std::string beside = ProgramFolder() + kModuleFile;
   std::string installed = ProgramFolder() + TARVOCK_MODULE_FROM_PROGRAM "/" + kModuleFile;
   std::error_code ignored;
-  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)) {
+  if (!std::filesystem::exists(FileSystemPath(beside), ignored) &&
+      std::filesystem::exists(FileSystemPath(installed), ignored)) {
     return installed;
   }
   return beside;
@@ -205,15 +219,16 @@ std::string DefaultModulePath() {
 std::string ModuleFileVersion(const std::string &path) {
 #if defined(_WIN32)
   DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (size == 0) {
     return {};
   }
   std::vector<char> data(size);
   void *fixed = nullptr;
   UINT fixedSize = 0;
-  if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
-      !VerQueryValueA(data.data(), "\\", &fixed, &fixedSize) ||
+  if (!GetFileVersionInfoW(wide.c_str(), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", &fixed, &fixedSize) ||
       fixedSize < sizeof(VS_FIXEDFILEINFO)) {
     return {};
   }
