@@ -321,7 +321,7 @@ TEST(CheckWorkers, ReadTheShowThatTheFifoHeld) {
 // A show whose check takes the workers long enough to be found running:
 // every bin's own text is distinct, so each one is a walk of its own.
 std::string WriteLargeShow(TempFolder &folder) {
-  const std::string path = folder.File("large.bins");
+  std::string path = folder.File("large.bins");
   std::ofstream out(path, std::ios::binary);
   out << "[video]\n";
   for (int bin = 1; bin <= 300000; ++bin) {

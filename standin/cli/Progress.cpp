@@ -48,7 +48,8 @@ std::string Grouped(std::size_t number) {
 
 std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, std::size_t work,
                                std::size_t totalWork, double elapsed) {
-  const double done = totalWork == 0 ? 1.0 : static_cast<double>(work) / totalWork;
+  const double done =
+      totalWork == 0 ? 1.0 : static_cast<double>(work) / static_cast<double>(totalWork);
   std::string text = "checked " + Grouped(bins) + " of " + Grouped(totalBins) + " bins (" +
                      std::to_string(static_cast<int>(done * 100)) + "% of the work), " +
                      Clock(elapsed) + " elapsed";
