@@ -10,6 +10,11 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include "Utf8.h"
 #endif
 
 #include "CheckWorkers.h"
@@ -213,6 +218,25 @@ int Finished(int status) {
   return outputFailed || errorFailed ? kExitError : status;
 }
 
+// The arguments in UTF-8. On Windows the narrow ones are in the ANSI code
+// page, which loses every character it cannot show: they are taken from the
+// wide command line instead.
+std::vector<std::string> ProgramArguments(int argc, char **argv) {
+#if defined(_WIN32)
+  int count = 0;
+  wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+      arguments.push_back(standin::Utf8FromWide(wide[i]));
+    }
+    LocalFree(wide);
+    return arguments;
+  }
+#endif
+  return {argv, argv + argc};
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -223,11 +247,17 @@ int main(int argc, char **argv) {
 #endif
   int status = kExitError;
   try {
-    if (argc == 1 && standin::IsCheckWorker()) {
+    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<char *> pointers;
+    for (std::string &argument : arguments) {
+      pointers.push_back(argument.data());
+    }
+    pointers.push_back(nullptr);
+    if (arguments.size() == 1 && standin::IsCheckWorker()) {
       standin::ReportCrashes();
       status = standin::RunCheckWorker();
     } else {
-      status = Run(argc, argv);
+      status = Run(static_cast<int>(arguments.size()), pointers.data());
     }
   } catch (const std::exception &e) {
     std::cerr << "standin: " << e.what() << "\n";
