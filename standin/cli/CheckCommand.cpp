@@ -36,6 +36,17 @@ struct CheckView {
         mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0) {}
 
   std::string Word(int media) const { return MediaWordOf(mSession, media, std::to_string(media)); }
+  // The media types checked that hold no bin: a check of them finds nothing
+  // because there is nothing, which is worth a word.
+  std::vector<std::string> EmptyMedia() const {
+    std::vector<std::string> words;
+    for (const int media : mSettings.mMedia) {
+      if (BinsOf(media).empty()) {
+        words.push_back(Word(media));
+      }
+    }
+    return words;
+  }
   const std::vector<std::string> &BinsOf(int media) const {
     return mSession.GetHost().Bins(HostMediaCode(media));
   }
@@ -160,6 +171,7 @@ void PrintJson(const CheckView &view) {
   }
   const Json document = {{"mode", view.mMode},
                          {"delimiter", std::string(1, view.mSettings.mDelimiter)},
+                         {"mediaWithoutBins", view.EmptyMedia()},
                          {"findings", findings},
                          {"cues", cues},
                          {"summary",
@@ -224,6 +236,12 @@ void PrintText(const CheckView &view, bool withCues) {
   std::cout << "checking " << Plural(report.mBinsChecked, "bin", "bins") << " in " << view.mMode
             << " mode" << (view.mSettings.mDelimited ? ", delimiter " + DelimiterShown(view) : "")
             << "\n";
+  if (view.mSettings.mMedia.empty()) {
+    std::cout << "warning: the bins file holds no bins\n";
+  }
+  for (const std::string &word : view.EmptyMedia()) {
+    std::cout << "warning: the bins file holds no " << word << " bins: there is nothing to check\n";
+  }
   for (const Finding &f : report.mFindings) {
     PrintFinding(view, f);
   }
