@@ -39,6 +39,8 @@ inline constexpr int kExitError = 2;
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
             const std::vector<std::string> &names);
 int RunDescribe(const CommonOptions &common);
+// Prints each bin's number and name per media type (the one given, or all).
+int RunList(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath);
 int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
              const std::string &cuesPath, const CheckJobs &jobs);
 // A check worker: its task on standard input, its findings on standard output.

@@ -90,6 +90,17 @@ CLI::App *AddFind(CLI::App &app, Arguments &args) {
   return find;
 }
 
+CLI::App *AddList(CLI::App &app, Arguments &args) {
+  CLI::App *list = app.add_subcommand(
+      "list", "Print each bin's number and name per media type, as the actor counts them");
+  AddCommon(*list, args.mCommon, true);
+  list->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")->required();
+  list->add_option("--media", args.mSearch.mMedia,
+                   "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: every media "
+                   "type the bins file holds)");
+  return list;
+}
+
 CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
   CLI::App *describe = app.add_subcommand(
       "describe", "Print the actor's identity, properties, help texts and area size");
@@ -162,6 +173,9 @@ int RunCommand(const CLI::App &app, Arguments &args) {
   if (app.get_subcommand("find")->parsed()) {
     return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames);
   }
+  if (app.get_subcommand("list")->parsed()) {
+    return standin::RunList(args.mCommon, args.mSearch, args.mBinsPath);
+  }
   if (check.parsed()) {
     return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath,
                              args.mCheckJobs);
@@ -176,8 +190,8 @@ int Run(int argc, char **argv) {
   app.set_version_flag("--version", "standin " TARVOCK_VERSION);
   app.require_subcommand(1);
   Arguments args;
-  for (CLI::App *command :
-       {AddFind(app, args), AddDescribe(app, args), AddCheck(app, args), AddValidate(app, args)}) {
+  for (CLI::App *command : {AddFind(app, args), AddList(app, args), AddDescribe(app, args),
+                            AddCheck(app, args), AddValidate(app, args)}) {
     command->allow_extras();
   }
   if (!standin::KnownCommand(app, argc, argv)) {
