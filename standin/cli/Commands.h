@@ -36,8 +36,9 @@ inline constexpr int kExitAllMatched = 0;
 inline constexpr int kExitSomeUnmatched = 1;
 inline constexpr int kExitError = 2;
 
+// Looks up the names given, then those of the cue file (when not empty).
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-            const std::vector<std::string> &names);
+            const std::vector<std::string> &names, const std::string &cuesPath);
 int RunDescribe(const CommonOptions &common);
 // Prints each bin's number and name per media type (the one given, or all).
 int RunList(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath);

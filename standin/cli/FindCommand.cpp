@@ -2,6 +2,7 @@
 // name and a trigger; one line (or one JSON entry) per name.
 #include <iostream>
 
+#include "BinsFile.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -52,9 +53,21 @@ bool NamesFitTheHost(const std::vector<std::string> &names) {
 }  // namespace
 
 int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-            const std::vector<std::string> &names) {
-  if (!NamesFitTheHost(names)) {
+            const std::vector<std::string> &given, const std::string &cuesPath) {
+  if (!NamesFitTheHost(given)) {
     return kExitError;
+  }
+  // The names given, then the cue list's, which its reader holds to the
+  // same limit.
+  std::vector<std::string> names = given;
+  if (!cuesPath.empty()) {
+    std::string error;
+    const auto cues = LoadNameList(cuesPath, error);
+    if (!cues) {
+      std::cerr << "standin: " << error << "\n";
+      return kExitError;
+    }
+    names.insert(names.end(), cues->begin(), cues->end());
   }
   auto show = OpenShow(common, options, binsPath);
   if (!show) {

@@ -82,8 +82,8 @@ bool OptionsAreSound(const CLI::App &command) {
       }
     }
   }
-  if (command.get_name() == "find" && command.count("names") == 0) {
-    std::cerr << "standin: find takes one NAME or more to look up\n";
+  if (command.get_name() == "find" && command.count("names") == 0 && command.count("--cues") == 0) {
+    std::cerr << "standin: find takes one NAME or more, or --cues FILE, to look up\n";
     return false;
   }
   return true;

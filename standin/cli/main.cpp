@@ -86,7 +86,11 @@ CLI::App *AddFind(CLI::App &app, Arguments &args) {
   CLI::App *find = AddShowCommand(
       app, "find", "Look up names in a bins file, one trigger each, and print the bin each selects",
       args, "video");
-  find->add_option("names", args.mNames, "The names to look up, in order (at least one)");
+  find->add_option("names", args.mNames,
+                   "The names to look up, in order (at least one, or a cue file)");
+  find->add_option("--cues", args.mCuesPath,
+                   "A file of cue names, one a line (quoted as in a bins file), looked up after "
+                   "the names given");
   return find;
 }
 
@@ -171,7 +175,8 @@ int RunCommand(const CLI::App &app, Arguments &args) {
   }
   standin::ReportCrashes();
   if (app.get_subcommand("find")->parsed()) {
-    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames);
+    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames,
+                            args.mCuesPath);
   }
   if (app.get_subcommand("list")->parsed()) {
     return standin::RunList(args.mCommon, args.mSearch, args.mBinsPath);
