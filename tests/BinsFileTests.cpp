@@ -53,6 +53,18 @@ TEST(BinsFile, EachLineReadsAsTheNameItWrites) {
   }
 }
 
+// Each bin keeps the line it stands on, for a report to point at; blank
+// lines, comments and sections count, and a media type's sections add up.
+TEST(BinsFile, EachBinKeepsItsLine) {
+  std::string error;
+  const auto bins =
+      Parse("\xEF\xBB\xBF# c\n[video]\n\nx\n[audio]\r\ny\r\n# d\n[video]\n\"z\"\n", error);
+  ASSERT_TRUE(bins.has_value()) << error;
+  EXPECT_EQ(bins->mLines.at(1), (std::vector<int>{4, 9}));
+  EXPECT_EQ(bins->mLines.at(2), (std::vector<int>{6}));
+  EXPECT_EQ(bins->mByMedia.at(1), (std::vector<std::string>{"x", "z"}));
+}
+
 TEST(BinsFile, ErrorsNameTheFileAndTheLine) {
   const struct {
     std::string text;

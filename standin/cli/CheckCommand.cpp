@@ -17,6 +17,7 @@ namespace {
 // What both output forms read: the report with the words and bins it names.
 struct CheckView {
   const Session &mSession;
+  const Bins &mFile;
   const CheckSettings &mSettings;
   const CheckReport &mReport;
   std::string mMode;
@@ -25,8 +26,9 @@ struct CheckView {
   std::size_t mUnmatched;
   bool mClean;
 
-  CheckView(const Session &session, const CheckSettings &settings, const CheckReport &report)
-      : mSession(session),
+  CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report)
+      : mSession(*show.mSession),
+        mFile(show.mBins),
         mSettings(settings),
         mReport(report),
         mMode(settings.mDelimited ? "delimited" : "prefix"),
@@ -50,6 +52,17 @@ struct CheckView {
   const std::vector<std::string> &BinsOf(int media) const {
     return mSession.GetHost().Bins(HostMediaCode(media));
   }
+  // The bins-file line a bin was read from, or 0.
+  int LineOf(int media, int32_t bin) const {
+    const auto lines = mFile.mLines.find(media);
+    if (lines == mFile.mLines.end() || bin < 1 ||
+        static_cast<std::size_t>(bin) > lines->second.size()) {
+      return 0;
+    }
+    return lines->second[static_cast<std::size_t>(bin) - 1];
+  }
+  // A bin as a finding names it: number, name, and its line in the file.
+  std::string BinShown(int media, int32_t bin) const;
 };
 
 std::string BinText(const std::vector<std::string> &bins, int32_t bin) {
@@ -57,6 +70,11 @@ std::string BinText(const std::vector<std::string> &bins, int32_t bin) {
     return "bin " + std::to_string(bin);
   }
   return "bin " + std::to_string(bin) + " " + ShowName(bins[static_cast<std::size_t>(bin) - 1]);
+}
+
+std::string CheckView::BinShown(int media, int32_t bin) const {
+  const int line = LineOf(media, bin);
+  return BinText(BinsOf(media), bin) + (line > 0 ? " (line " + std::to_string(line) + ")" : "");
 }
 
 std::string Plural(std::size_t count, const char *one, const char *many) {
@@ -135,17 +153,23 @@ std::optional<CheckReport> Check(Session &session, const CheckSettings &settings
 
 // ---- JSON.
 
+Json LineJson(int line) {
+  return line > 0 ? Json(line) : Json(nullptr);
+}
+
 Json FindingJson(const CheckView &view, const Finding &f) {
   const std::vector<std::string> &names = view.BinsOf(f.mMedia);
   Json finding = {{"kind", FindingWord(f.mKind)},
                   {"media", view.Word(f.mMedia)},
                   {"bin", f.mBin},
                   {"name", names[static_cast<std::size_t>(f.mBin) - 1]},
+                  {"line", LineJson(view.LineOf(f.mMedia, f.mBin))},
                   {"text", f.mText}};
   if (f.mKind == FindingKind::kShadowed || f.mKind == FindingKind::kUnreachable) {
     finding["winner"] = f.mWinner > 0 ? Json(f.mWinner) : Json(nullptr);
     finding["winnerName"] =
         f.mWinner > 0 ? Json(names[static_cast<std::size_t>(f.mWinner) - 1]) : Json(nullptr);
+    finding["winnerLine"] = LineJson(view.LineOf(f.mMedia, f.mWinner));
   }
   return finding;
 }
@@ -194,16 +218,16 @@ std::string DelimiterShown(const CheckView &view) {
 }
 
 void PrintFinding(const CheckView &view, const Finding &f) {
-  const std::vector<std::string> &names = view.BinsOf(f.mMedia);
-  std::cout << FindingWord(f.mKind) << ": " << view.Word(f.mMedia) << " " << BinText(names, f.mBin);
+  std::cout << FindingWord(f.mKind) << ": " << view.Word(f.mMedia) << " "
+            << view.BinShown(f.mMedia, f.mBin);
   switch (f.mKind) {
     case FindingKind::kShadowed:
-      std::cout << " is shadowed by " << BinText(names, f.mWinner) << ": both answer to "
+      std::cout << " is shadowed by " << view.BinShown(f.mMedia, f.mWinner) << ": both answer to "
                 << ShowName(f.mText);
       break;
     case FindingKind::kUnreachable:
       std::cout << " is never published: its text " << ShowName(f.mText) << " selects "
-                << (f.mWinner > 0 ? BinText(names, f.mWinner) + " instead" : "no bin");
+                << (f.mWinner > 0 ? view.BinShown(f.mMedia, f.mWinner) + " instead" : "no bin");
       break;
     case FindingKind::kNoDelimiter:
       std::cout << " holds no " << DelimiterShown(view) << ": it answers only to its whole name";
@@ -277,7 +301,7 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   if (!report) {
     return kExitError;
   }
-  const CheckView view(session, settings, *report);
+  const CheckView view(*show, settings, *report);
   if (common.mJson) {
     PrintJson(view);
   } else {

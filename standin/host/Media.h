@@ -22,6 +22,9 @@ struct Bins {
   // Bin names by media type value, in the host's order; sections of the
   // same media type add to it.
   std::map<int, std::vector<std::string>> mByMedia;
+  // The line of its file each bin was read from, in the same order; empty
+  // for bins that come from no file.
+  std::map<int, std::vector<int>> mLines;
   std::size_t Count() const;
 };
 

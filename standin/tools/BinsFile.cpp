@@ -90,11 +90,16 @@ bool SkipByteOrderMark(std::string &line, std::string &why) {
   return true;
 }
 
-// Reads the lines of a name-per-line file: a callback per content line.
+// Reads the lines of a name-per-line file: a callback per content line,
+// with the line's number in *current while it runs.
 template <typename OnLine>
-bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine) {
+bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine,
+                 int *current = nullptr) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
+    if (current != nullptr) {
+      *current = number;
+    }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();  // a CRLF file: the line ending is not part of the name
     }
@@ -192,7 +197,9 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
                               const MediaWords &words, std::string &error) {
   Bins bins;
   std::vector<std::string> *section = nullptr;
-  const bool ok = ForEachLine(in, fileName, error, [&](const std::string &line, std::string &why) {
+  std::vector<int> *lines = nullptr;
+  int number = 0;
+  const auto readLine = [&](const std::string &line, std::string &why) {
     if (line.front() == '[') {
       if (line.back() != ']') {
         why = "a section line is [media] with a media word or number";
@@ -209,6 +216,7 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
         return false;
       }
       section = &bins.mByMedia[media];
+      lines = &bins.mLines[media];
       return true;
     }
     if (section == nullptr) {
@@ -220,8 +228,10 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
       return false;
     }
     section->push_back(std::move(name));
+    lines->push_back(number);
     return true;
-  });
+  };
+  const bool ok = ForEachLine(in, fileName, error, readLine, &number);
   if (!ok) {
     return std::nullopt;
   }
