@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
+#include "LookAlike.h"
 #include "Progress.h"
 #include "Process.h"
 #include "Quoting.h"
@@ -18,6 +19,7 @@ namespace {
 struct CheckView {
   const Session &mSession;
   const Bins &mFile;
+  std::vector<LookAlike> mLookAlikes;
   const CheckSettings &mSettings;
   const CheckReport &mReport;
   std::string mMode;
@@ -29,6 +31,7 @@ struct CheckView {
   CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report)
       : mSession(*show.mSession),
         mFile(show.mBins),
+        mLookAlikes(FindLookAlikes(*show.mSession, settings)),
         mSettings(settings),
         mReport(report),
         mMode(settings.mDelimited ? "delimited" : "prefix"),
@@ -189,6 +192,21 @@ void PrintJson(const CheckView &view) {
   for (const Finding &f : report.mFindings) {
     findings.push_back(FindingJson(view, f));
   }
+  Json lookAlikes = Json::array();
+  for (const LookAlike &l : view.mLookAlikes) {
+    const std::vector<std::string> &names = view.BinsOf(l.mMedia);
+    lookAlikes.push_back(
+        {{"media", view.Word(l.mMedia)},
+         {"bin", l.mBin},
+         {"name", names[static_cast<std::size_t>(l.mBin) - 1]},
+         {"line", LineJson(view.LineOf(l.mMedia, l.mBin))},
+         {"text", l.mText},
+         {"twin", l.mTwin},
+         {"twinName", names[static_cast<std::size_t>(l.mTwin) - 1]},
+         {"twinLine", LineJson(view.LineOf(l.mMedia, l.mTwin))},
+         {"twinText", l.mTwinText},
+         {"differsIn", l.mCaseOnly ? "letter case" : "invisible or space-like characters"}});
+  }
   Json cues = Json::array();
   for (const CueAnswer &c : report.mCues) {
     cues.push_back(CueJson(view, c));
@@ -197,6 +215,7 @@ void PrintJson(const CheckView &view) {
                          {"delimiter", std::string(1, view.mSettings.mDelimiter)},
                          {"mediaWithoutBins", view.EmptyMedia()},
                          {"findings", findings},
+                         {"lookAlikes", lookAlikes},
                          {"cues", cues},
                          {"summary",
                           {{"bins", report.mBinsChecked},
@@ -239,6 +258,15 @@ void PrintFinding(const CheckView &view, const Finding &f) {
   std::cout << "\n";
 }
 
+void PrintLookAlike(const CheckView &view, const LookAlike &l) {
+  std::cout << "look-alike: " << view.Word(l.mMedia) << " " << view.BinShown(l.mMedia, l.mBin)
+            << " answers to " << ShowName(l.mText) << ", which a typed cue cannot tell from "
+            << ShowName(l.mTwinText) << " of " << view.BinShown(l.mMedia, l.mTwin)
+            << ": they differ "
+            << (l.mCaseOnly ? "only in letter case" : "only by invisible or space-like characters")
+            << "\n";
+}
+
 void PrintCue(const CheckView &view, const CueAnswer &c) {
   const std::vector<std::string> &names = view.BinsOf(c.mMedia);
   auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
@@ -268,6 +296,9 @@ void PrintText(const CheckView &view, bool withCues) {
   }
   for (const Finding &f : report.mFindings) {
     PrintFinding(view, f);
+  }
+  for (const LookAlike &l : view.mLookAlikes) {
+    PrintLookAlike(view, l);
   }
   for (const CueAnswer &c : report.mCues) {
     PrintCue(view, c);

@@ -104,7 +104,8 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
       line.pop_back();  // a CRLF file: the line ending is not part of the name
     }
     if (std::string why; number == 1 && !SkipByteOrderMark(line, why)) {
-      error = fileName + ":1: " + why;
+      error = fileName;
+      error += ":1: " + why;
       return false;
     }
     if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') {
