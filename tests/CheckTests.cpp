@@ -106,4 +106,22 @@ TEST(CheckSplit, RangesCoverEveryBinOnceInOrderWithTheLaterOnesShorter) {
   EXPECT_GT(ranges[0].second - ranges[0].first, ranges[3].second - ranges[3].first);
 }
 
+// The bin queries of a check of bins first to last, each bin's walk k long:
+// past 32 bits for large shows, at every address width.
+TEST(CheckSplit, WorkIsCountedIn64Bits) {
+  const struct {
+    int32_t first, last;
+    uint64_t work;
+  } cases[] = {{1, 0, 0},
+               {1, 1, 1},
+               {1, 3, 6},
+               {3, 3, 3},
+               {1, 100000, 5000050000},
+               {1, 1000000, 500000500000},
+               {500001, 1000000, 375000250000}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(standin::WorkOf(c.first, c.last), c.work) << c.first << " to " << c.last;
+  }
+}
+
 }  // namespace

@@ -11,7 +11,8 @@ namespace {
 
 TEST(Progress, TheLineSaysWhatIsDoneAndWhatIsLeft) {
   const struct {
-    std::size_t bins, totalBins, work, totalWork;
+    std::size_t bins, totalBins;
+    uint64_t work, totalWork;
     double elapsed;
     std::string text;
   } cases[] = {
@@ -36,7 +37,7 @@ TEST(Progress, TheLineSaysWhatIsDoneAndWhatIsLeft) {
 
 TEST(Progress, NumbersAreGroupedByThousands) {
   const struct {
-    std::size_t number;
+    uint64_t number;
     const char *text;
   } cases[] = {{0, "0"},
                {999, "999"},

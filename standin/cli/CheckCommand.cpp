@@ -118,12 +118,12 @@ CheckSettings SettingsFor(const Show &show) {
 }
 
 // Before a check of many millions of bin queries, how many: it may take a while.
-constexpr std::size_t kLongCheck = 100000000;
+constexpr uint64_t kLongCheck = 100000000;
 
 // The bins to check and their work, over every media type checked.
-std::pair<std::size_t, std::size_t> Extent(const Session &session, const CheckSettings &settings) {
+std::pair<std::size_t, uint64_t> Extent(const Session &session, const CheckSettings &settings) {
   std::size_t bins = 0;
-  std::size_t work = 0;
+  uint64_t work = 0;
   for (const int media : settings.mMedia) {
     const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
     bins += static_cast<std::size_t>(count);
@@ -140,7 +140,7 @@ std::optional<CheckReport> Check(Session &session, const CheckSettings &settings
               << " bin queries\n";
   }
   ProgressLine line(bins, work, !quiet);
-  const ProgressSink progress = [&line](std::size_t doneBins, std::size_t doneWork) {
+  const ProgressSink progress = [&line](std::size_t doneBins, uint64_t doneWork) {
     line.Add(doneBins, doneWork);
   };
   if (workers <= 1) {

@@ -38,7 +38,7 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-std::string Grouped(std::size_t number) {
+std::string Grouped(uint64_t number) {
   std::string digits = std::to_string(number);
   for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
     digits.insert(static_cast<std::size_t>(at), ",");
@@ -46,8 +46,8 @@ std::string Grouped(std::size_t number) {
   return digits;
 }
 
-std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, std::size_t work,
-                               std::size_t totalWork, double elapsed) {
+std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, uint64_t work,
+                               uint64_t totalWork, double elapsed) {
   const double done =
       totalWork == 0 ? 1.0 : static_cast<double>(work) / static_cast<double>(totalWork);
   std::string text = "checked " + Grouped(bins) + " of " + Grouped(totalBins) + " bins (" +
@@ -61,7 +61,7 @@ std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, std::siz
   return text;
 }
 
-ProgressLine::ProgressLine(std::size_t totalBins, std::size_t totalWork, bool shown)
+ProgressLine::ProgressLine(std::size_t totalBins, uint64_t totalWork, bool shown)
     : mTotalBins(totalBins), mTotalWork(totalWork), mStart(std::chrono::steady_clock::now()) {
   if (!shown || !ErrorIsTerminal()) {
     return;
@@ -86,7 +86,7 @@ ProgressLine::~ProgressLine() {
   }
 }
 
-void ProgressLine::Add(std::size_t bins, std::size_t work) {
+void ProgressLine::Add(std::size_t bins, uint64_t work) {
   mBins += bins;
   mWork += work;
 }

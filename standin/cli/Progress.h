@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,24 +17,24 @@ namespace standin {
 class ProgressLine {
  public:
   // Shows nothing unless shown and standard error is a terminal.
-  ProgressLine(std::size_t totalBins, std::size_t totalWork, bool shown);
+  ProgressLine(std::size_t totalBins, uint64_t totalWork, bool shown);
   ~ProgressLine();
   ProgressLine(const ProgressLine &) = delete;
   ProgressLine &operator=(const ProgressLine &) = delete;
 
   // Work done since the last call; safe from any thread.
-  void Add(std::size_t bins, std::size_t work);
+  void Add(std::size_t bins, uint64_t work);
 
   // The line for work done after elapsed seconds, as it is drawn.
-  static std::string Text(std::size_t bins, std::size_t totalBins, std::size_t work,
-                          std::size_t totalWork, double elapsed);
+  static std::string Text(std::size_t bins, std::size_t totalBins, uint64_t work,
+                          uint64_t totalWork, double elapsed);
 
  private:
   void Draw(bool last);
   std::size_t mTotalBins;
-  std::size_t mTotalWork;
+  uint64_t mTotalWork;  // bin queries, 64 bits at every address width
   std::atomic<std::size_t> mBins{0};
-  std::atomic<std::size_t> mWork{0};
+  std::atomic<uint64_t> mWork{0};
   std::chrono::steady_clock::time_point mStart;
   std::size_t mDrawn = 0;  // the width of the line last drawn
   std::mutex mMutex;
@@ -43,6 +44,6 @@ class ProgressLine {
 };
 
 // Thousands separated by commas: 1,000,000.
-std::string Grouped(std::size_t number);
+std::string Grouped(uint64_t number);
 
 }  // namespace standin

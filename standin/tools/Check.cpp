@@ -64,7 +64,7 @@ void CheckBins(Session &session, const CheckSettings &settings, int media,
       std::min<std::size_t>(bins.size(), static_cast<std::size_t>(std::max(settings.mLastBin, 0)));
   const std::size_t first = static_cast<std::size_t>(std::max(settings.mFirstBin, 1));
   std::size_t pendingBins = 0;
-  std::size_t pendingWork = 0;
+  uint64_t pendingWork = 0;
   for (std::size_t i = first - 1; i < last; ++i) {
     const auto bin = static_cast<int32_t>(i + 1);
     const std::string &name = bins[i];
@@ -77,7 +77,7 @@ void CheckBins(Session &session, const CheckSettings &settings, int media,
     }
     AddFindings(settings, media, bin, name, text, known->second, report);
     ++pendingBins;
-    pendingWork += static_cast<std::size_t>(bin);
+    pendingWork += static_cast<uint64_t>(bin);
     if (progress && pendingBins == kProgressEvery) {
       progress(pendingBins, pendingWork);
       pendingBins = pendingWork = 0;
@@ -148,11 +148,14 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
   return report;
 }
 
-std::size_t WorkOf(int32_t first, int32_t last) {
+uint64_t WorkOf(int32_t first, int32_t last) {
   if (last < first) {
     return 0;
   }
-  const auto sum = [](int32_t n) { return static_cast<std::size_t>(n) * (n + 1) / 2; };
+  // 64 bits at every address width: a million bins are half a million million queries.
+  const auto sum = [](int32_t n) {
+    return static_cast<uint64_t>(n) * (static_cast<uint64_t>(n) + 1) / 2;
+  };
   return sum(last) - sum(first - 1);
 }
 
@@ -196,7 +199,7 @@ bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bi
     }
     if (word == "progress") {
       std::size_t bins = 0;
-      std::size_t work = 0;
+      uint64_t work = 0;
       if (!(in >> bins >> work)) {
         return false;
       }

@@ -63,14 +63,14 @@ std::string OwnText(const std::string &name, bool delimited, char delimiter);
 // Told of the work done as a check goes, every few hundred bins: the bins
 // checked and their work (the check of bin k counts k, the most its walk
 // can cost) since the last call.
-using ProgressSink = std::function<void(std::size_t bins, std::size_t work)>;
+using ProgressSink = std::function<void(std::size_t bins, uint64_t work)>;
 
 // Checks the bins the session's host holds. cues may be empty.
 CheckReport CheckShow(Session &session, const CheckSettings &settings,
                       const std::vector<std::string> &cues, const ProgressSink &progress = {});
 
 // The work of checking bins first to last: the sum of their numbers.
-std::size_t WorkOf(int32_t first, int32_t last);
+uint64_t WorkOf(int32_t first, int32_t last);
 
 // Splits bins 1 to count into at most parts ranges of about equal work (the
 // check of bin k walks k bins), in order.

@@ -19,7 +19,7 @@ namespace standin {
 namespace {
 
 // Below this many bin queries one process is quicker than starting workers.
-constexpr std::size_t kWorkForWorkers = 2000000;
+constexpr uint64_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
 constexpr int kWorkerSeconds = 3600;
 constexpr const char *kWorkerHeader = "tarvock check worker 1";
@@ -107,7 +107,7 @@ class ProgressReader {
     for (std::size_t end = mPending.find('\n'); end != std::string::npos;
          end = mPending.find('\n')) {
       std::size_t bins = 0;
-      std::size_t work = 0;
+      uint64_t work = 0;
       const std::string line = mPending.substr(0, end);
       mPending.erase(0, end + 1);
       if (line.rfind(kProgressWord, 0) == 0 &&
@@ -172,9 +172,9 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
   if (requested != 0) {
     return requested;
   }
-  std::size_t work = 0;
+  uint64_t work = 0;
   for (const int media : settings.mMedia) {
-    const std::size_t count = session.GetHost().Bins(HostMediaCode(media)).size();
+    const uint64_t count = session.GetHost().Bins(HostMediaCode(media)).size();
     work += count * (count + 1) / 2;
   }
   const auto cores = static_cast<int>(std::thread::hardware_concurrency());
@@ -184,8 +184,8 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
 ProgressSink WorkerProgress(std::ostream &out) {
   auto last = std::make_shared<std::chrono::steady_clock::time_point>();
   auto bins = std::make_shared<std::size_t>(0);
-  auto work = std::make_shared<std::size_t>(0);
-  return [&out, last, bins, work](std::size_t moreBins, std::size_t moreWork) {
+  auto work = std::make_shared<uint64_t>(0);
+  return [&out, last, bins, work](std::size_t moreBins, uint64_t moreWork) {
     *bins += moreBins;
     *work += moreWork;
     const auto now = std::chrono::steady_clock::now();
