@@ -51,19 +51,26 @@ void Instance::DisposeActorData() {
   mHost.CheckGuards("DisposeActorData");
 }
 
-void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
-  GuardedBuffer value(sizeof(Value), kHostFill);
-  auto *record = reinterpret_cast<Value *>(value.data());
-  record->mType = type;
-  std::memcpy(&record->mPayload, &payload, sizeof payload);
+// Hands a value in guarded storage to ApplyInputValue, then checks what the
+// call may have written over.
+void Instance::DeliverValue(uint16_t index, GuardedBuffer &value) {
   if (Info()->ApplyInputValue != nullptr) {
     const ModuleCall call("ApplyInputValue");
-    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
+    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0,
+                            reinterpret_cast<const Value *>(value.data()));
   }
   if (!value.GuardsIntact()) {
     mHost.mFaults.push_back("value guard bytes overwritten after ApplyInputValue");
   }
   mHost.CheckGuards("ApplyInputValue");
+}
+
+void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
+  GuardedBuffer value(sizeof(Value), kHostFill);
+  auto *record = reinterpret_cast<Value *>(value.data());
+  record->mType = type;
+  std::memcpy(&record->mPayload, &payload, sizeof payload);
+  DeliverValue(index, value);
 }
 
 void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
@@ -80,14 +87,7 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
   auto *record = reinterpret_cast<Value *>(value.data());
   record->mType = kValueTypeString;
   record->mPayload.mString = string ? reinterpret_cast<HostString *>(string->data()) : nullptr;
-  if (Info()->ApplyInputValue != nullptr) {
-    const ModuleCall call("ApplyInputValue");
-    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0, record);
-  }
-  if (!value.GuardsIntact()) {
-    mHost.mFaults.push_back("value guard bytes overwritten after ApplyInputValue");
-  }
-  mHost.CheckGuards("ApplyInputValue");
+  DeliverValue(index, value);
   // The actor now refers to the new string (or none); the old one may go.
   std::unique_ptr<GuardedBuffer> &previous = mStrings[index];
   if (previous) {

@@ -64,6 +64,7 @@ class Instance {
   void DrawActorArea(int16_t selector, int32_t value, uint8_t flag);
 
  private:
+  void DeliverValue(uint16_t index, GuardedBuffer &value);
   Host &mHost;
   GuardedBuffer mInfo;
   std::map<uint16_t, std::unique_ptr<GuardedBuffer>> mStrings;  // by input index
