@@ -120,21 +120,9 @@ CheckSettings SettingsFor(const Show &show) {
 // Before a check of many millions of bin queries, how many: it may take a while.
 constexpr uint64_t kLongCheck = 100000000;
 
-// The bins to check and their work, over every media type checked.
-std::pair<std::size_t, uint64_t> Extent(const Session &session, const CheckSettings &settings) {
-  std::size_t bins = 0;
-  uint64_t work = 0;
-  for (const int media : settings.mMedia) {
-    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
-    bins += static_cast<std::size_t>(count);
-    work += WorkOf(1, count);
-  }
-  return {bins, work};
-}
-
 std::optional<CheckReport> Check(Session &session, const CheckSettings &settings,
                                  const std::vector<std::string> &cues, int workers, bool quiet) {
-  const auto [bins, work] = Extent(session, settings);
+  const auto [bins, work] = ExtentOf(session, settings);
   if (!quiet && work >= kLongCheck) {
     std::cerr << "standin: checking " << Grouped(bins) << " bins takes up to " << Grouped(work)
               << " bin queries\n";

@@ -159,6 +159,16 @@ uint64_t WorkOf(int32_t first, int32_t last) {
   return sum(last) - sum(first - 1);
 }
 
+CheckExtent ExtentOf(const Session &session, const CheckSettings &settings) {
+  CheckExtent extent;
+  for (const int media : settings.mMedia) {
+    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    extent.mBins += static_cast<std::size_t>(count);
+    extent.mWork += WorkOf(1, count);
+  }
+  return extent;
+}
+
 std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts) {
   std::vector<std::pair<int32_t, int32_t>> ranges;
   int32_t first = 1;

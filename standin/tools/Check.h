@@ -72,6 +72,14 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
 // The work of checking bins first to last: the sum of their numbers.
 uint64_t WorkOf(int32_t first, int32_t last);
 
+// The bins a check of the session's show covers, over every media type the
+// settings name, and their work.
+struct CheckExtent {
+  std::size_t mBins = 0;
+  uint64_t mWork = 0;
+};
+CheckExtent ExtentOf(const Session &session, const CheckSettings &settings);
+
 // Splits bins 1 to count into at most parts ranges of about equal work (the
 // check of bin k walks k bins), in order.
 std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts);

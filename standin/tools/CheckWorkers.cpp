@@ -172,11 +172,7 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
   if (requested != 0) {
     return requested;
   }
-  uint64_t work = 0;
-  for (const int media : settings.mMedia) {
-    const uint64_t count = session.GetHost().Bins(HostMediaCode(media)).size();
-    work += count * (count + 1) / 2;
-  }
+  const uint64_t work = ExtentOf(session, settings).mWork;
   const auto cores = static_cast<int>(std::thread::hardware_concurrency());
   return work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
 }
