@@ -102,8 +102,12 @@ void Session::Configure(Instance &actor, int media, int delimited, long delimite
 }
 
 Lookup Session::Find(Instance &actor, const std::string &name) {
-  const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
   actor.ApplyName(name, InputIndex("name", tarvock::kInName));
+  return Trigger(actor);
+}
+
+Lookup Session::Trigger(Instance &actor) {
+  const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
   const std::size_t before = mHost.mPublished.size();
   actor.ApplyInt(InputIndex("trigger", tarvock::kInTrigger), 1, kValueTypeBool);
   const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : tarvock::kOutBinNumber;

@@ -53,6 +53,8 @@ class Session {
 
   // Delivers the name and a trigger; reads what the actor published.
   Lookup Find(Instance &actor, const std::string &name);
+  // Delivers a trigger alone, on the name the actor holds; reads the same.
+  Lookup Trigger(Instance &actor);
 
  private:
   Session() = default;

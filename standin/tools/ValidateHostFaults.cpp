@@ -24,23 +24,15 @@ struct Tally {
   std::string Figure() const { return std::to_string(mHeld) + " of " + std::to_string(mCases); }
 };
 
-// Whether the instance published a bin number, and which.
-int32_t PublishedBin(const Host &host, std::size_t from) {
-  for (std::size_t i = from; i < host.mPublished.size(); ++i) {
-    if (host.mPublished[i].mOutput == tarvock::kOutBinNumber) {
-      return host.mPublished[i].mPayload;
-    }
-  }
-  return 0;
+// The bin a trigger published, 0 for none.
+int32_t BinOf(const Lookup &lookup) {
+  return lookup.mMatched ? lookup.mBin : 0;
 }
 
-// One search: settings, name, trigger; the bin published, 0 for none.
-int32_t Search(Host &host, Instance &actor, const std::string &text, int32_t delimited) {
+// One search: the mode, then the name and a trigger.
+int32_t Search(Session &session, Instance &actor, const std::string &text, int32_t delimited) {
   actor.ApplyInt(tarvock::kInDelimited, delimited, kValueTypeBool);
-  actor.ApplyName(text);
-  const std::size_t before = host.mPublished.size();
-  actor.Trigger();
-  return PublishedBin(host, before);
+  return BinOf(session.Find(actor, text));
 }
 
 // ---- names the host does not end ----------------------------------------
@@ -70,21 +62,23 @@ bool8 TVK_ABI EmptySecondName(ActorInfo * /*info*/, uint16_t /*mediaType*/, int3
 
 // The actor must read a name no further than the buffer's last byte, as if
 // a NUL stood there: 999 bytes match, 1,000 do not, in both modes.
-void NamesWithoutNul(Host &host, Instance &actor, Tally &tally, Outcome &outcome) {
+void NamesWithoutNul(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
+  Host &host = session.GetHost();
   const std::string first999(kBinNameMaxLength, 'A');
   host.Services()->QueryMediaBin = FullNameWithoutNul;
   for (const int32_t delimited : {0, 1}) {
     const std::string mode = delimited != 0 ? "delimited" : "prefix";
-    tally.Check(outcome, Search(host, actor, first999, delimited) == 1,
+    tally.Check(outcome, Search(session, actor, first999, delimited) == 1,
                 mode + ": a 1,000-byte name without NUL does not match its first 999 bytes");
-    tally.Check(outcome, Search(host, actor, first999 + "A", delimited) == 0,
+    tally.Check(outcome, Search(session, actor, first999 + "A", delimited) == 0,
                 mode +
                     ": a 1,000-byte name without NUL matches 1,000 bytes: read past the "
                     "buffer");
   }
 }
 
-void EmptyNames(Host &host, Instance &actor, Tally &tally, Outcome &outcome) {
+void EmptyNames(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
+  Host &host = session.GetHost();
   host.Services()->QueryMediaBin = EmptySecondName;
   const struct {
     const char *mText;
@@ -94,7 +88,7 @@ void EmptyNames(Host &host, Instance &actor, Tally &tally, Outcome &outcome) {
   } cases[] = {{"", 0, 1, 1}, {"", 1, 2, 2}, {"y", 1, 3, 3}, {"q", 0, 0, 4}};
   for (const auto &c : cases) {
     host.mQueryCount = 0;
-    const int32_t bin = Search(host, actor, c.mText, c.mDelimited);
+    const int32_t bin = Search(session, actor, c.mText, c.mDelimited);
     tally.Check(outcome, bin == c.mBin && host.mQueryCount == c.mQueries,
                 std::string("empty name: \"") + c.mText + "\" " +
                     (c.mDelimited != 0 ? "delimited" : "prefix") + " gave bin " +
@@ -192,9 +186,7 @@ NullCalls NullArguments(Session &session, Outcome &outcome) {
                                                 DescribeCall(host.mCalls.front()));
   outcome.Expect(info->mActorDataPtr == data && host.LiveBlocks() == blocks,
                  "a handler with a null argument changed the instance's data");
-  const std::size_t before = host.mPublished.size();
-  actor->Trigger();
-  outcome.Expect(PublishedBin(host, before) == 2,
+  outcome.Expect(BinOf(session.Trigger(*actor)) == 2,
                  "after the null arguments the instance no longer finds \"b\" as bin 2");
   return calls;
 }
@@ -219,8 +211,8 @@ bool DisposedTwice(Session &session) {
 
 // The actor keeps the host's string, not a copy: each trigger searches the
 // text the string holds then, up to its NUL.
-void ChangedString(Host &host, Instance &actor, Tally &tally, Outcome &outcome) {
-  host.SetBins(kMediaCodeVideo, {"a", "b", "abc"});
+void ChangedString(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
+  session.GetHost().SetBins(kMediaCodeVideo, {"a", "b", "abc"});
   actor.ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
   actor.ApplyName("abc");
   const struct {
@@ -231,9 +223,7 @@ void ChangedString(Host &host, Instance &actor, Tally &tally, Outcome &outcome) 
     if (c.mText != nullptr) {
       actor.RewriteName(c.mText);
     }
-    const std::size_t before = host.mPublished.size();
-    actor.Trigger();
-    const int32_t bin = PublishedBin(host, before);
+    const int32_t bin = BinOf(session.Trigger(actor));
     tally.Check(outcome, bin == c.mBin,
                 std::string("the name string rewritten to \"") +
                     (c.mText != nullptr ? c.mText : "abc") + "\" gave bin " + std::to_string(bin) +
@@ -298,7 +288,7 @@ void WholePicture(Session &session, Outcome &outcome) {
           guardsBefore && guardsAfter,
       "the module's record came out different after the picture was filled");
   host.SetBins(kMediaCodeVideo, {"10:Cue"});
-  outcome.Expect(Search(host, *actor, "10", 1) == 1,
+  outcome.Expect(Search(session, *actor, "10", 1) == 1,
                  "after the picture was filled a search no longer finds");
 }
 
@@ -313,10 +303,10 @@ void TestHostFaults(const ValidateOptions & /*options*/, Session &session, Outco
   Tally changed;
   {
     auto actor = session.NewActor();
-    NamesWithoutNul(host, *actor, unterminated, outcome);
-    EmptyNames(host, *actor, empty, outcome);
+    NamesWithoutNul(session, *actor, unterminated, outcome);
+    EmptyNames(session, *actor, empty, outcome);
     *host.Services() = services;
-    ChangedString(host, *actor, changed, outcome);
+    ChangedString(session, *actor, changed, outcome);
   }
   const NullCalls nulls = NullArguments(session, outcome);
   const bool twice = DisposedTwice(session);
