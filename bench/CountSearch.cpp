@@ -12,6 +12,7 @@
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
+#include "ProgramPaths.h"
 
 int main(int argc, char **argv) {
   const bool delimited = argc > 1 && std::strcmp(argv[1], "delimited") == 0;

@@ -21,6 +21,7 @@
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
+#include "ProgramPaths.h"
 #include "Session.h"
 
 // ---- Allocation counting: the modules' malloc resolves to this program's.

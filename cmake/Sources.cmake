@@ -14,11 +14,13 @@ set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 # The stand-in host library: services, guarded buffers, instances, module
 # loading, the property text reader. It includes nothing of the tools.
 set(standin_host_sources
+  ${tarvock_root}/standin/host/ExpectedRecord.cpp
   ${tarvock_root}/standin/host/Host.cpp
   ${tarvock_root}/standin/host/Instance.cpp
   ${tarvock_root}/standin/host/Media.cpp
   ${tarvock_root}/standin/host/Module.cpp
   ${tarvock_root}/standin/host/ModuleCall.cpp
+  ${tarvock_root}/standin/host/ProgramPaths.cpp
   ${tarvock_root}/standin/host/Properties.cpp
   ${tarvock_root}/standin/host/Quoting.cpp
   ${tarvock_root}/standin/host/Session.cpp

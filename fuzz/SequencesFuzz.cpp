@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ProgramPaths.h"
 #include "Sequences.h"
 
 namespace {

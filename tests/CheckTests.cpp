@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Check.h"
+#include "ProgramPaths.h"
 #include "Quoting.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
+#include "ProgramPaths.h"
 
 class ModuleTest : public ::testing::Test {
  protected:

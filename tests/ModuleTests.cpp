@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "ExpectedRecord.h"
 #include "ModuleFixture.h"
 
 using standin::Service;

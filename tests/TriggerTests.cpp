@@ -17,6 +17,7 @@
 #include "Instance.h"
 #include "MatchCases.h"
 #include "Module.h"
+#include "ProgramPaths.h"
 
 #if defined(TARVOCK_COUNT_ALLOCATIONS)
 extern "C" void *__libc_malloc(std::size_t size);                     // NOLINT

@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "Expected.h"
+#include "ProgramPaths.h"
 #include "Quoting.h"
 
 namespace standin {

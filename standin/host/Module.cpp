@@ -1,8 +1,6 @@
 #include "Module.h"
 
-#include <cstddef>
 #include <cstring>
-#include <filesystem>
 
 #include "ModuleCall.h"
 
@@ -12,7 +10,6 @@
 #include "Utf8.h"
 #else
 #include <dlfcn.h>
-#include <unistd.h>
 #endif
 
 namespace standin {
@@ -127,93 +124,6 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
   }
   guardsIntact = record.GuardsIntact();
   return {record.data(), record.data() + record.size()};
-}
-
-SlotRole RoleOfSlot(std::size_t slot) {
-  switch (slot) {
-    case 5:
-    case 11:
-      return SlotRole::kHost;  // bytes 340 and 364
-    case 7:
-    case 8:
-    case 10:
-    case 14:
-      return SlotRole::kNull;
-    default:
-      return SlotRole::kHandler;
-  }
-}
-
-std::size_t SlotOffset(std::size_t slot) {
-  return offsetof(ActorInfo, GetPropertyText) + slot * sizeof(void *);
-}
-
-std::vector<ByteRange> RecordWrites() {
-  std::vector<ByteRange> ranges = {{offsetof(ActorInfo, mCategory), 4},
-                                   {offsetof(ActorInfo, mClassID), 4},
-                                   {offsetof(ActorInfo, mWord12), 4},
-                                   {offsetof(ActorInfo, mActorName), sizeof(void *)}};
-  for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-    if (RoleOfSlot(slot) != SlotRole::kHost) {
-      ranges.push_back({SlotOffset(slot), sizeof(void *)});
-    }
-  }
-  return ranges;
-}
-
-#if defined(_WIN32)
-std::string ProgramPath() {
-  std::wstring buffer(32768, L'\0');
-  const DWORD length =
-      GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-  buffer.resize(length);
-  return Utf8FromWide(buffer);
-}
-#else
-std::string ProgramPath() {
-  char buffer[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
-}
-#endif
-
-namespace {
-
-// A path held in UTF-8 as the file system takes it (UTF-16 on Windows).
-std::filesystem::path FileSystemPath(const std::string &path) {
-#if defined(_WIN32)
-  return {WideFromUtf8(path)};
-#else
-  return {path};
-#endif
-}
-
-}  // namespace
-
-std::string ProgramFolder() {
-  const std::string path = ProgramPath();
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-#ifndef TARVOCK_MODULE_FROM_PROGRAM
-#define TARVOCK_MODULE_FROM_PROGRAM "../plugins"
-#endif
-
-std::string DefaultModulePath() {
-#if defined(_WIN32)
-  constexpr const char *kModuleFile = "tarvock.dll";
-#else
-  constexpr const char *kModuleFile = "tarvock.so";
-#endif
-  std::string beside = ProgramFolder() + kModuleFile;
-  std::string installed = ProgramFolder() + TARVOCK_MODULE_FROM_PROGRAM "/" + kModuleFile;
-  std::error_code ignored;
-  if (!std::filesystem::exists(FileSystemPath(beside), ignored) &&
-      std::filesystem::exists(FileSystemPath(installed), ignored)) {
-    return installed;
-  }
-  return beside;
 }
 
 std::string ModuleFileVersion(const std::string &path) {

@@ -1,6 +1,6 @@
 // Loads the built tarvock module the way the host does: by path, resolving
 // GetActorInfo by name, and from then on reaching the actor only through the
-// record that GetActorInfo fills.
+// record that GetActorInfo fills. Also reads a module file's version.
 #pragma once
 
 #include <memory>
@@ -40,24 +40,6 @@ class Module {
   ActorInfo mRecord{};
 };
 
-// What GetActorInfo may write in the record: the class fields and every slot
-// but the two that stay the host's.
-struct ByteRange {
-  std::size_t mAt, mSize;
-};
-enum class SlotRole { kHandler, kNull, kHost };
-inline constexpr std::size_t kSlotCount = 15;
-SlotRole RoleOfSlot(std::size_t slot);
-std::size_t SlotOffset(std::size_t slot);
-std::vector<ByteRange> RecordWrites();
-
-// The full path of the running program.
-std::string ProgramPath();
-// The folder of the running program, with its trailing separator.
-std::string ProgramFolder();
-// The tarvock module beside the running program, as in the build tree, or
-// else where an install puts it relative to the program's folder.
-std::string DefaultModulePath();
 // The file version in a module's version resource ("1.0.0.0"), or empty
 // when the file has none; always empty off Windows, whose modules carry none.
 std::string ModuleFileVersion(const std::string &path);

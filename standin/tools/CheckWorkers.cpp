@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "BinsFile.h"
-#include "Module.h"
+#include "ProgramPaths.h"
 #include "Process.h"
 
 namespace standin {

@@ -4,7 +4,7 @@
 #include <random>
 #include <sstream>
 
-#include "Module.h"
+#include "ProgramPaths.h"
 #include "Process.h"
 #include "Quoting.h"
 #include "ValidateTests.h"

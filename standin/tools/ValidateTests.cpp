@@ -6,6 +6,7 @@
 
 #include "Exports.h"
 #include "Expected.h"
+#include "ExpectedRecord.h"
 #include "Sequences.h"
 
 namespace standin {
