@@ -44,7 +44,9 @@ TEST(Progress, NumbersAreGroupedByThousands) {
                {1000, "1,000"},
                {100000, "100,000"},
                {1000000, "1,000,000"},
-               {500000500000, "500,000,500,000"}};
+               {12345, "12,345"},
+               {500000500000, "500,000,500,000"},
+               {UINT64_MAX, "18,446,744,073,709,551,615"}};
   for (const auto &c : cases) {
     EXPECT_EQ(standin::Grouped(c.number), c.text);
   }

@@ -38,12 +38,19 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
+// Built front to back, a comma before each group of three digits from the
+// right: inserting into the digits instead trips GCC 12's -Wrestrict at -O3.
 std::string Grouped(uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(number);
+  std::string grouped;
+  grouped.reserve(digits.size() + digits.size() / 3);
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at != 0 && (digits.size() - at) % 3 == 0) {
+      grouped += ',';
+    }
+    grouped += digits[at];
   }
-  return digits;
+  return grouped;
 }
 
 std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, uint64_t work,
