@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Expected.h"
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
@@ -35,14 +36,15 @@ int main(int argc, char **argv) {
   host.SetBins(1, names);
   standin::Instance actor(host, module->Record(), 7);
   actor.CreateActorData();
-  actor.ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
-  actor.ApplyName("none");
+  actor.ApplyInt(standin::tarvock::kInDelimited, delimited ? 1 : 0, kValueTypeBool);
+  actor.ApplyName("none", standin::tarvock::kInName);
   Value trigger{};
   trigger.mType = kValueTypeBool;
   trigger.mPayload.mInt = 1;
   host.mQueryCount = 0;
   for (int i = 0; i < kSearches; ++i) {
-    actor.Info()->ApplyInputValue(host.Params(), actor.Info(), 5, 0, &trigger);
+    actor.Info()->ApplyInputValue(host.Params(), actor.Info(), standin::tarvock::kInTrigger, 0,
+                                  &trigger);
   }
   std::printf("%llu\n", static_cast<unsigned long long>(host.mQueryCount));
   return host.mQueryCount == static_cast<uint64_t>(kSearches) * (kBins + 1) ? 0 : 1;

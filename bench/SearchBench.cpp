@@ -18,6 +18,7 @@
 
 #include "BinsFile.h"
 #include "Check.h"
+#include "Expected.h"
 #include "Host.h"
 #include "Instance.h"
 #include "Module.h"
@@ -72,8 +73,8 @@ void SetUp(Show &show, Actor &actor, const std::string &file, bool delimited,
   }
   actor.instance = std::make_unique<standin::Instance>(show.host, actor.module->Record(), 7);
   actor.instance->CreateActorData();
-  actor.instance->ApplyInt(3, delimited ? 1 : 0, kValueTypeBool);
-  actor.instance->ApplyName(searchText);
+  actor.instance->ApplyInt(standin::tarvock::kInDelimited, delimited ? 1 : 0, kValueTypeBool);
+  actor.instance->ApplyName(searchText, standin::tarvock::kInName);
 }
 
 // Fills video with bins and sets both actors up.
@@ -117,8 +118,8 @@ void FloorWalk(Show &show, int32_t calls, bool publishes) {
     Value found{};
     found.mType = kValueTypeBool;
     found.mPayload.mInt = 1;
-    services->PublishOutput(info->mPropertiesRef, 1, &number);
-    services->PublishOutput(info->mPropertiesRef, 2, &found);
+    services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutBinNumber, &number);
+    services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutFound, &found);
     show.host.mPublished.clear();
   }
   benchmark::DoNotOptimize(name);
@@ -131,7 +132,7 @@ void Trigger(Show &show, Actor &actor) {
   trigger.mType = kValueTypeBool;
   trigger.mPayload.mInt = 1;
   ActorInfo *info = actor.instance->Info();
-  info->ApplyInputValue(show.host.Params(), info, 5, 0, &trigger);
+  info->ApplyInputValue(show.host.Params(), info, standin::tarvock::kInTrigger, 0, &trigger);
   show.host.mPublished.clear();
 }
 
@@ -145,7 +146,7 @@ bool CountedTrigger(Show &show, Actor &actor, int32_t calls, bool publishes,
   trigger.mType = kValueTypeBool;
   trigger.mPayload.mInt = 1;
   ActorInfo *info = actor.instance->Info();
-  info->ApplyInputValue(show.host.Params(), info, 5, 0, &trigger);
+  info->ApplyInputValue(show.host.Params(), info, standin::tarvock::kInTrigger, 0, &trigger);
   sCounting = false;
   allocations = sAllocations;
   const bool asExpected = show.host.mQueryCount == static_cast<uint64_t>(calls) &&

@@ -40,9 +40,9 @@ class ActorTest : public ::testing::Test {
   void Search(const std::string &name, int32_t delimited, int32_t delimiter = ':') {
     actor.ApplyInt(kInDelimited, delimited, kValueTypeBool);
     actor.ApplyInt(kInDelimiter, delimiter);
-    actor.ApplyName(name);
+    actor.ApplyName(name, kInName);
     host.ClearRecords();
-    actor.Trigger();
+    actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   }
 
   standin::Host host;
@@ -106,12 +106,12 @@ TEST_F(ActorTest, NameIsTheHostsStringCleanedInPlace) {
       {"plain", "plain"},
   };
   for (const Case &c : cases) {
-    actor.ApplyName(c.delivered);
-    EXPECT_EQ(actor.NameText(), c.cleaned);
+    actor.ApplyName(c.delivered, kInName);
+    EXPECT_EQ(actor.StringText(kInName), c.cleaned);
     // A reference to the host's own object, not a copy.
-    EXPECT_EQ(HostStringText(Data().mSearchText), actor.NameText());
+    EXPECT_EQ(HostStringText(Data().mSearchText), actor.StringText(kInName));
   }
-  actor.ApplyName(std::nullopt);
+  actor.ApplyName(std::nullopt, kInName);
   EXPECT_EQ(Data().mSearchText, nullptr);
 }
 
@@ -205,22 +205,22 @@ TEST_F(ActorTest, OnlyAnAnswerOfExactlyOneMeansTheBinExists) {
 
 TEST_F(ActorTest, FindMatchingBinAnswersTheNumberOrMinusOne) {
   host.SetBins(1, {"a", "b"});
-  actor.ApplyName("b");
+  actor.ApplyName("b", kInName);
   EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), 2);
-  actor.ApplyName("c");
+  actor.ApplyName("c", kInName);
   EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), -1);
   host.ClearBins();
-  actor.ApplyName("");
+  actor.ApplyName("", kInName);
   EXPECT_EQ(FindMatchingBin(host.Params(), actor.Info(), &Data()), -1);
 }
 
 TEST_F(ActorTest, EveryTriggerThatFindsABinPublishesBothWhateverItsPayload) {
   host.SetBins(1, {"a"});
-  actor.ApplyName("a");
+  actor.ApplyName("a", kInName);
   host.ClearRecords();
-  actor.Trigger(0);
-  actor.Trigger(1);
-  actor.Trigger(-5);
+  actor.ApplyInt(kInTrigger, 0, kValueTypeBool);
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
+  actor.ApplyInt(kInTrigger, -5, kValueTypeBool);
   ASSERT_EQ(host.mPublished.size(), 6U);
   for (std::size_t i = 0; i < 6; i += 2) {
     EXPECT_EQ(host.mPublished[i].mOutput, kOutBinIndex);
@@ -232,14 +232,14 @@ TEST_F(ActorTest, EveryTriggerThatFindsABinPublishesBothWhateverItsPayload) {
 TEST_F(ActorTest, TriggerWithoutSearchTextCallsNoService) {
   host.SetBins(1, {"a"});
   host.ClearRecords();
-  actor.Trigger();
-  actor.ApplyName(std::nullopt);
-  actor.Trigger();
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
+  actor.ApplyName(std::nullopt, kInName);
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   EXPECT_TRUE(host.mCalls.empty());
   // An empty name is a search text, and in prefix mode matches bin 1.
   actor.ApplyInt(kInDelimited, 0);
-  actor.ApplyName("\r\n");
-  actor.Trigger();
+  actor.ApplyName("\r\n", kInName);
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   ASSERT_EQ(host.mPublished.size(), 2U);
   EXPECT_EQ(host.mPublished[0].mPayload, 1);
 }
@@ -295,7 +295,7 @@ TEST_F(ActorTest, ANameWithoutNulIsReadOnlyUpToTheBuffersLastByte) {
 
 TEST_F(ActorTest, ANullParameterBlockOrValueChangesNothingAndCallsNoService) {
   host.SetBins(1, {"a"});
-  actor.ApplyName("a");
+  actor.ApplyName("a", kInName);
   const ActorData before = Data();
   ActorInfo *info = actor.Info();
   host.ClearRecords();
@@ -328,7 +328,7 @@ TEST_F(ActorTest, ANullParameterBlockOrValueChangesNothingAndCallsNoService) {
   EXPECT_TRUE(SameSettings(before, Data()));
   EXPECT_EQ(host.LiveBlocks(), 1U);
   // The instance still works afterwards.
-  actor.Trigger();
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   EXPECT_EQ(host.mPublished.size(), 2U);
 }
 
@@ -359,9 +359,9 @@ TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverythi
 
   host.ClearRecords();
   actor.ApplyInt(kInMediaType, 2);
-  actor.ApplyName("a");
+  actor.ApplyName("a", kInName);
   actor.ApplyInt(kInDelimited, 0);
-  actor.Trigger();
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   EXPECT_TRUE(host.mCalls.empty());
 
   // Disposal: both reports in order, and no FreeBlock of null.

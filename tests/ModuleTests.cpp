@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "Expected.h"
 #include "ExpectedRecord.h"
 #include "ModuleFixture.h"
 
@@ -96,9 +97,9 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
     actor->ApplyInt(1, 2);
     actor->ApplyInt(3, 1, kValueTypeBool);
     actor->ApplyInt(4, ':');
-    actor->ApplyName("10\r\n");
+    actor->ApplyName("10\r\n", standin::tarvock::kInName);
     host.ClearRecords();
-    actor->Trigger();
+    actor->ApplyInt(standin::tarvock::kInTrigger, 1, kValueTypeBool);
     const auto queries = host.CallsOf(Service::QueryMediaBin);
     ASSERT_EQ(queries.size(), 3U);
     ASSERT_EQ(host.mPublished.size(), 2U);
@@ -109,7 +110,7 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
     EXPECT_EQ(host.mPublished[1].mOutput, 2);
     EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
     EXPECT_EQ(host.mPublished[1].mPayload, 1);
-    EXPECT_EQ(actor->NameText(), "10");
+    EXPECT_EQ(actor->StringText(standin::tarvock::kInName), "10");
     actor->DisposeActorData();
   }
   EXPECT_EQ(host.LiveBlocks(), 0U);

@@ -1,6 +1,8 @@
 // The actor's self-description as the host reads it through the module:
 // property text, help texts, media labels.
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +124,108 @@ TEST_F(ModuleTest, PropertyTextParsesIntoTheActorsProperties) {
     EXPECT_EQ(p.mMinimum, e.minimum);
     EXPECT_EQ(p.mMaximum, e.maximum);
     EXPECT_EQ(p.mDefault, e.byDefault);
+  }
+}
+
+TEST_F(ModuleTest, PropertyIndicesAndDefaultsResolveOnceFromTheText) {
+  auto actor = NewInstance();
+  std::string error;
+  const auto properties = standin::ParsePropertyText(actor->GetPropertyText(), error);
+  ASSERT_TRUE(properties) << error;
+  const auto resolved = standin::ResolveProperties(*properties, error);
+  ASSERT_TRUE(resolved) << error;
+  EXPECT_EQ(resolved->mMediaType, 1);
+  EXPECT_EQ(resolved->mName, 2);
+  EXPECT_EQ(resolved->mDelimited, 3);
+  EXPECT_EQ(resolved->mDelimiter, 4);
+  EXPECT_EQ(resolved->mTrigger, 5);
+  EXPECT_EQ(resolved->mBinNumber, 1);
+  EXPECT_EQ(resolved->mFound, 2);
+  EXPECT_EQ(resolved->mDefaultMedia, 1);
+  EXPECT_EQ(resolved->mDefaultDelimited, 1);
+  EXPECT_EQ(resolved->mDefaultDelimiter, 58);
+  EXPECT_EQ(resolved->mDefaultBinNumber, 0);
+}
+
+// A property text that lacks what the host delivers or reads fails with a
+// message naming it, instead of falling back on a number of its own.
+TEST(ResolveProperties, ATextWithoutAnInputOrOutputOrWithoutANumberDefaultIsAnError) {
+  const std::string kLines[] = {
+      "INPROP media_type\tmtyp\tint\tpropdef\t1\t5\t1\r",
+      "INPROP name\tnam\tstring\ttext\t*\t*\t\r",
+      "INPROP delimited\tdelf\tbool\tonoff\t0\t1\t1\r",
+      "INPROP delimiter\tdel \tint\tchar\t32\t126\t58\r",
+      "INPROP trigger\titrg\tbool\ttrig\t0\t1\t0\r",
+      "OUTPROP bin_number\tbnum\tint\tnumber\t1\t*\t0\r",
+      "OUTPROP bin_found\totrg\tbool\ttrig\t0\t1\t0\r",
+  };
+  const char *const kMissing[] = {
+      "the property text has no input \"media_type\"",
+      "the property text has no input \"name\"",
+      "the property text has no input \"delimited\"",
+      "the property text has no input \"delimiter\"",
+      "the property text has no input \"trigger\"",
+      "the property text has no output \"bin_number\"",
+      "the property text has no output \"bin_found\"",
+  };
+  const auto resolve = [](const std::string &text, std::string &error) {
+    const auto properties = standin::ParsePropertyText(text.c_str(), error);
+    EXPECT_TRUE(properties) << error;
+    return properties ? standin::ResolveProperties(*properties, error) : std::nullopt;
+  };
+  std::string all;
+  for (const std::string &line : kLines) {
+    all += line;
+  }
+  std::string error;
+  const auto whole = resolve(all, error);
+  ASSERT_TRUE(whole) << error;
+  // Another order gives other indices, read from the text.
+  const auto reversed = resolve(
+      kLines[4] + kLines[3] + kLines[2] + kLines[1] + kLines[0] + kLines[6] + kLines[5], error);
+  ASSERT_TRUE(reversed) << error;
+  EXPECT_EQ(reversed->mTrigger, 1);
+  EXPECT_EQ(reversed->mMediaType, 5);
+  EXPECT_EQ(reversed->mFound, 1);
+  EXPECT_EQ(reversed->mBinNumber, 2);
+  for (std::size_t left = 0; left < std::size(kLines); ++left) {
+    std::string text;
+    for (std::size_t i = 0; i < std::size(kLines); ++i) {
+      text += i == left ? "" : kLines[i];
+    }
+    error.clear();
+    EXPECT_FALSE(resolve(text, error)) << kMissing[left];
+    EXPECT_EQ(error, kMissing[left]);
+  }
+  // An output named as an input is not the input.
+  std::string asOutput = all;
+  asOutput.replace(0, kLines[0].size(), "OUTPROP media_type\tmtyp\tint\tpropdef\t1\t5\t1\r");
+  EXPECT_FALSE(resolve(asOutput, error));
+  EXPECT_EQ(error, kMissing[0]);
+  struct BadDefault {
+    std::size_t mLine;
+    std::string mDefault;
+    const char *mError;
+  };
+  const BadDefault kBadDefaults[] = {
+      {0, "video", "the property text gives the input \"media_type\" no whole-number default"},
+      {2, "", "the property text gives the input \"delimited\" no whole-number default"},
+      {3, "58x", "the property text gives the input \"delimiter\" no whole-number default"},
+      {5, "*", "the property text gives the output \"bin_number\" no whole-number default"},
+  };
+  for (const BadDefault &bad : kBadDefaults) {
+    std::string text;
+    for (std::size_t i = 0; i < std::size(kLines); ++i) {
+      std::string line = kLines[i];
+      if (i == bad.mLine) {
+        const std::size_t lastTab = line.rfind('\t');
+        line = line.substr(0, lastTab + 1) + bad.mDefault + "\r";
+      }
+      text += line;
+    }
+    error.clear();
+    EXPECT_FALSE(resolve(text, error)) << bad.mError;
+    EXPECT_EQ(error, bad.mError);
   }
 }
 

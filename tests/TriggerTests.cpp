@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <string>
 
+#include "Expected.h"
 #include "Host.h"
 #include "Instance.h"
 #include "MatchCases.h"
@@ -66,9 +67,9 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
   // One bin, the case's settings on their inputs, then one trigger.
   Triggered Run(standin::Instance &actor, const MatchCase &c) {
     host.SetBins(1, {c.binName});
-    actor.ApplyInt(3, c.delimited, kValueTypeBool);
-    actor.ApplyInt(4, c.delimiter);
-    actor.ApplyName(c.searchText);
+    actor.ApplyInt(standin::tarvock::kInDelimited, c.delimited, kValueTypeBool);
+    actor.ApplyInt(standin::tarvock::kInDelimiter, c.delimiter);
+    actor.ApplyName(c.searchText, standin::tarvock::kInName);
     host.mPublished.clear();
     Value trigger{};
     trigger.mType = kValueTypeBool;
@@ -79,7 +80,7 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
     sAllocations = 0;
     sCounting = true;
 #endif
-    info->ApplyInputValue(host.Params(), info, 5, 0, &trigger);
+    info->ApplyInputValue(host.Params(), info, standin::tarvock::kInTrigger, 0, &trigger);
 #if defined(TARVOCK_COUNT_ALLOCATIONS)
     sCounting = false;
     allocations = sAllocations;

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "BinsFile.h"
-#include "Expected.h"
 #include "ProgramPaths.h"
 #include "Quoting.h"
 
@@ -26,12 +25,8 @@ bool ResolveMedia(const Session &session, const std::string &word, int &out) {
   if (out != 0) {
     return true;
   }
-  std::string known;
-  for (const auto &[value, label] : session.Words()) {
-    known += (known.empty() ? "" : ", ") + label;
-  }
-  std::cerr << "standin: unknown media type " << ShowName(word) << " (known: " << known
-            << ", or 1 to 5)\n";
+  std::cerr << "standin: unknown media type " << ShowName(word)
+            << " (known: " << KnownMediaWords(session.Words()) << ")\n";
   return false;
 }
 
@@ -185,16 +180,12 @@ bool ResolveSearch(const Session &session, const SearchOptions &options, Resolve
 }
 
 EffectiveSearch Effective(const Session &session, const ResolvedSearch &search) {
+  const ActorProperties &defaults = session.Resolved();
   EffectiveSearch effective;
-  effective.mMedia = static_cast<int>(
-      search.mMedia != 0 ? search.mMedia
-                         : session.InputDefault("media_type", tarvock::kDefaultMedia));
+  effective.mMedia = static_cast<int>(search.mMedia != 0 ? search.mMedia : defaults.mDefaultMedia);
   effective.mDelimited =
-      (search.mDelimited >= 0 ? search.mDelimited
-                              : session.InputDefault("delimited", tarvock::kDefaultDelimited)) != 0;
-  effective.mDelimiter = search.mDelimiter >= 0
-                             ? search.mDelimiter
-                             : session.InputDefault("delimiter", tarvock::kDefaultDelimiter);
+      (search.mDelimited >= 0 ? search.mDelimited : defaults.mDefaultDelimited) != 0;
+  effective.mDelimiter = search.mDelimiter >= 0 ? search.mDelimiter : defaults.mDefaultDelimiter;
   return effective;
 }
 

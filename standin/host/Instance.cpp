@@ -96,16 +96,16 @@ void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
   previous = std::move(string);
 }
 
-std::string Instance::NameText() const {
-  const auto name = mStrings.find(tarvock::kInName);
+std::string Instance::StringText(uint16_t index) const {
+  const auto name = mStrings.find(index);
   if (name == mStrings.end() || !name->second) {
     return {};
   }
   return reinterpret_cast<const char *>(name->second->data() + kStringHeader);
 }
 
-void Instance::RewriteName(std::string_view text) {
-  const auto name = mStrings.find(tarvock::kInName);
+void Instance::RewriteString(uint16_t index, std::string_view text) {
+  const auto name = mStrings.find(index);
   if (name == mStrings.end() || !name->second) {
     return;
   }

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "Guarded.h"
-#include "Expected.h"
 #include "Host.h"
 #include "TarvockHost.h"
 
@@ -41,13 +40,13 @@ class Instance {
   // Delivers a string value: a new host string holding text, or a null
   // payload. The string last delivered on an input stays alive until the
   // next value of that input has been delivered.
-  void ApplyName(std::optional<std::string_view> text, uint16_t index = tarvock::kInName);
-  void Trigger(int32_t payload = 1) { ApplyInt(tarvock::kInTrigger, payload, kValueTypeBool); }
-  // The text of the last name string as it stands now (the actor cleans it).
-  std::string NameText() const;
-  // Rewrites the last name string's text in place, as a host that changes a
-  // string after handing it over would; cut to the string's size.
-  void RewriteName(std::string_view text);
+  void ApplyName(std::optional<std::string_view> text, uint16_t index);
+  // The text of the string last delivered on the input, as it stands now
+  // (the actor cleans a name in place); empty when there is none.
+  std::string StringText(uint16_t index) const;
+  // Rewrites that string's text in place, as a host that changes a string
+  // after handing it over would; cut to the string's size.
+  void RewriteString(uint16_t index, std::string_view text);
 
   void IgnoreNotice();
   const char *GetPropertyText();

@@ -1,5 +1,7 @@
 #include "Media.h"
 
+#include <iterator>
+
 namespace standin {
 
 uint16_t HostMediaCode(int mediaValue) {
@@ -7,8 +9,17 @@ uint16_t HostMediaCode(int mediaValue) {
                                         kMediaCodePicture, kMediaCode3D};
   // A value outside 1 to 5 names no media type: its code is the value itself,
   // which the host holds no bins for.
-  return mediaValue >= 1 && mediaValue <= 5 ? kCodes[mediaValue - 1]
-                                            : static_cast<uint16_t>(mediaValue);
+  static_assert(std::size(kCodes) == kMediaValueCount);
+  return mediaValue >= 1 && mediaValue <= kMediaValueCount ? kCodes[mediaValue - 1]
+                                                           : static_cast<uint16_t>(mediaValue);
+}
+
+std::string KnownMediaWords(const MediaWords &words) {
+  std::string known;
+  for (const auto &[value, word] : words) {
+    known += word + ", ";
+  }
+  return known + "or 1 to " + std::to_string(kMediaValueCount);
 }
 
 std::size_t Bins::Count() const {

@@ -12,8 +12,14 @@
 
 namespace standin {
 
+// Media type values run from 1 to 5: video, audio, MIDI, picture, 3D.
+inline constexpr int kMediaValueCount = 5;
+
 // Media words by media type value 1 to 5, as the actor labels them.
 using MediaWords = std::map<int, std::string>;
+// The words, then the numbers, as an error message lists what it knows:
+// "video, audio, midi, picture, 3D, or 1 to 5".
+std::string KnownMediaWords(const MediaWords &words);
 
 // The host's media type code for a media type value 1 to 5: 3D (5) is code 6.
 uint16_t HostMediaCode(int mediaValue);

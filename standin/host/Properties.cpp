@@ -1,5 +1,7 @@
 #include "Properties.h"
 
+#include <cstdlib>
+
 namespace standin {
 
 namespace {
@@ -82,6 +84,65 @@ const PropertyDef *FindProperty(const std::vector<PropertyDef> &properties, bool
     }
   }
   return nullptr;
+}
+
+bool ParseLong(const std::string &text, long &value) {
+  if (text.empty()) {
+    return false;
+  }
+  char *end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+namespace {
+
+// The index of the property of that direction and name, or an error.
+template <typename Index>
+bool IndexOf(const std::vector<PropertyDef> &properties, bool input, const char *name, Index &index,
+             std::string &error) {
+  const PropertyDef *property = FindProperty(properties, input, name);
+  if (property == nullptr) {
+    error = std::string("the property text has no ") + (input ? "input" : "output") + " \"" + name +
+            "\"";
+    return false;
+  }
+  index = static_cast<Index>(property->mIndex);
+  return true;
+}
+
+// The default of the property of that direction and name, or an error.
+bool DefaultOf(const std::vector<PropertyDef> &properties, bool input, const char *name,
+               long &value, std::string &error) {
+  const PropertyDef *property = FindProperty(properties, input, name);
+  if (property == nullptr || !ParseLong(property->mDefault, value)) {
+    error = std::string("the property text gives the ") + (input ? "input" : "output") + " \"" +
+            name + "\" no whole-number default";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<ActorProperties> ResolveProperties(const std::vector<PropertyDef> &properties,
+                                                 std::string &error) {
+  ActorProperties resolved;
+  const bool found = IndexOf(properties, true, "media_type", resolved.mMediaType, error) &&
+                     IndexOf(properties, true, "name", resolved.mName, error) &&
+                     IndexOf(properties, true, "delimited", resolved.mDelimited, error) &&
+                     IndexOf(properties, true, "delimiter", resolved.mDelimiter, error) &&
+                     IndexOf(properties, true, "trigger", resolved.mTrigger, error) &&
+                     IndexOf(properties, false, "bin_number", resolved.mBinNumber, error) &&
+                     IndexOf(properties, false, "bin_found", resolved.mFound, error) &&
+                     DefaultOf(properties, true, "media_type", resolved.mDefaultMedia, error) &&
+                     DefaultOf(properties, true, "delimited", resolved.mDefaultDelimited, error) &&
+                     DefaultOf(properties, true, "delimiter", resolved.mDefaultDelimiter, error) &&
+                     DefaultOf(properties, false, "bin_number", resolved.mDefaultBinNumber, error);
+  if (!found) {
+    return std::nullopt;
+  }
+  return resolved;
 }
 
 }  // namespace standin

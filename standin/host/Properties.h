@@ -23,4 +23,19 @@ std::optional<std::vector<PropertyDef>> ParsePropertyText(const char *text, std:
 const PropertyDef *FindProperty(const std::vector<PropertyDef> &properties, bool input,
                                 const std::string &name);
 
+// Where the host delivers each input and reads each output, and the search
+// settings a new instance starts from: found by name in the property text
+// once, when a session opens.
+struct ActorProperties {
+  uint16_t mMediaType = 0, mName = 0, mDelimited = 0, mDelimiter = 0, mTrigger = 0;
+  int32_t mBinNumber = 0, mFound = 0;
+  long mDefaultMedia = 0, mDefaultDelimited = 0, mDefaultDelimiter = 0, mDefaultBinNumber = 0;
+};
+// Null with a message in error when the text lacks one of them, or gives a
+// default that is not a whole number.
+std::optional<ActorProperties> ResolveProperties(const std::vector<PropertyDef> &properties,
+                                                 std::string &error);
+// A whole decimal number, all of text.
+bool ParseLong(const std::string &text, long &value);
+
 }  // namespace standin

@@ -1,21 +1,6 @@
 #include "Session.h"
 
-#include <cstdlib>
-
 namespace standin {
-
-namespace {
-
-bool ParseLong(const std::string &text, long &value) {
-  if (text.empty()) {
-    return false;
-  }
-  char *end = nullptr;
-  value = std::strtol(text.c_str(), &end, 10);
-  return *end == '\0';
-}
-
-}  // namespace
 
 std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error) {
   std::unique_ptr<Session> session(new Session());
@@ -30,20 +15,19 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   if (!properties) {
     return nullptr;
   }
+  auto resolved = ResolveProperties(*properties, error);
+  if (!resolved) {
+    return nullptr;
+  }
   session->mProperties = std::move(*properties);
-  for (int value = 1; value <= 5; ++value) {
-    if (auto label = probe.FormatInputValue(kPropertyKindInput, tarvock::kInMediaType, value)) {
+  session->mResolved = *resolved;
+  for (int value = 1; value <= kMediaValueCount; ++value) {
+    if (auto label = probe.FormatInputValue(kPropertyKindInput, resolved->mMediaType, value)) {
       session->mWords[value] = *label;
     }
   }
   session->mHost.ClearRecords();
   return session;
-}
-
-long Session::InputDefault(const char *name, long fallback) const {
-  const PropertyDef *property = FindProperty(mProperties, true, name);
-  long value = 0;
-  return property != nullptr && ParseLong(property->mDefault, value) ? value : fallback;
 }
 
 bool Session::Range(const std::string &input, long &minimum, long &maximum) const {
@@ -63,16 +47,11 @@ std::unique_ptr<Instance> Session::NewActor() {
   const uint32_t ref = mNextRef++;
   auto actor = std::make_unique<Instance>(mHost, mModule->Record(), ref);
   actor->CreateActorData();
+  mBinNumberOutput[ref] = static_cast<int32_t>(mResolved.mDefaultBinNumber);
   long value = 0;
   for (const PropertyDef &property : mProperties) {
-    if (!property.mInput) {
-      if (property.mName == "bin_number" && ParseLong(property.mDefault, value)) {
-        mBinNumberOutput[ref] = static_cast<int32_t>(value);
-      }
-      continue;
-    }
-    if (property.mFormat == "trig") {
-      continue;  // a trigger's value starts a search; it has nothing to set
+    if (!property.mInput || property.mFormat == "trig") {
+      continue;  // outputs are the actor's; a trigger's value starts a search
     }
     if (property.mType == "string") {
       actor->ApplyName(property.mDefault, property.mIndex);
@@ -84,46 +63,60 @@ std::unique_ptr<Instance> Session::NewActor() {
   return actor;
 }
 
-uint16_t Session::InputIndex(const char *name, uint16_t fallback) const {
-  const PropertyDef *property = FindProperty(mProperties, true, name);
-  return property != nullptr ? property->mIndex : fallback;
-}
-
 void Session::Configure(Instance &actor, int media, int delimited, long delimiter) const {
   if (media > 0) {
-    actor.ApplyInt(InputIndex("media_type", tarvock::kInMediaType), media);
+    actor.ApplyInt(mResolved.mMediaType, media);
   }
   if (delimited >= 0) {
-    actor.ApplyInt(InputIndex("delimited", tarvock::kInDelimited), delimited, kValueTypeBool);
+    actor.ApplyInt(mResolved.mDelimited, delimited, kValueTypeBool);
   }
   if (delimiter >= 0) {
-    actor.ApplyInt(InputIndex("delimiter", tarvock::kInDelimiter), static_cast<int32_t>(delimiter));
+    actor.ApplyInt(mResolved.mDelimiter, static_cast<int32_t>(delimiter));
   }
 }
 
 Lookup Session::Find(Instance &actor, const std::string &name) {
-  actor.ApplyName(name, InputIndex("name", tarvock::kInName));
+  actor.ApplyName(name, mResolved.mName);
   return Trigger(actor);
 }
 
 Lookup Session::Trigger(Instance &actor) {
-  const PropertyDef *binNumber = FindProperty(mProperties, false, "bin_number");
   const std::size_t before = mHost.mPublished.size();
-  actor.ApplyInt(InputIndex("trigger", tarvock::kInTrigger), 1, kValueTypeBool);
-  const int32_t binOutput = binNumber != nullptr ? binNumber->mIndex : tarvock::kOutBinNumber;
-  Lookup lookup;
-  for (std::size_t i = before; i < mHost.mPublished.size(); ++i) {
-    const Publication &published = mHost.mPublished[i];
-    if (published.mPropertiesRef == actor.PropertiesRef() && published.mOutput == binOutput) {
-      lookup.mMatched = true;
-      lookup.mBin = published.mPayload;
-      mBinNumberOutput[actor.PropertiesRef()] = published.mPayload;
-    }
-  }
+  actor.ApplyInt(mResolved.mTrigger, 1, kValueTypeBool);
+  const TriggerPublications published = ReadPublications(
+      mHost.mPublished, before, actor.PropertiesRef(), mResolved.mBinNumber, mResolved.mFound);
   // Long sessions (a check of a large show) need not keep every publication.
   mHost.mPublished.resize(before);
+  Lookup lookup;
+  if (published.mBinNumber) {
+    lookup.mMatched = true;
+    lookup.mBin = published.mBin;
+    mBinNumberOutput[actor.PropertiesRef()] = published.mBin;
+  }
   lookup.mBinNumberOutput = mBinNumberOutput[actor.PropertiesRef()];
   return lookup;
+}
+
+TriggerPublications ReadPublications(const std::vector<Publication> &published, std::size_t from,
+                                     uint32_t propertiesRef, int32_t binOutput,
+                                     int32_t foundOutput) {
+  TriggerPublications read;
+  read.mCount = published.size() - from;
+  for (std::size_t i = from; i < published.size(); ++i) {
+    if (published[i].mPropertiesRef == propertiesRef && published[i].mOutput == binOutput) {
+      read.mBinNumber = true;
+      read.mBin = published[i].mPayload;
+    }
+  }
+  if (read.mCount == 2) {
+    const Publication &bin = published[from];
+    const Publication &found = published[from + 1];
+    read.mAsExpected = bin.mPropertiesRef == propertiesRef && bin.mOutput == binOutput &&
+                       bin.mType == kValueTypeInt && found.mPropertiesRef == propertiesRef &&
+                       found.mOutput == foundOutput && found.mType == kValueTypeBool &&
+                       found.mPayload == 1;
+  }
+  return read;
 }
 
 }  // namespace standin

@@ -3,7 +3,9 @@
 // and instances that start from the announced defaults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,20 @@
 
 namespace standin {
 
+// What one trigger of one instance published, read from the host's
+// publications: whether a bin number came, the last one, and whether the
+// trigger published exactly what the host expects (the bin number as an
+// integer, then the found trigger on, both of that instance).
+struct TriggerPublications {
+  std::size_t mCount = 0;  // publications of any instance
+  bool mBinNumber = false;
+  int32_t mBin = 0;
+  bool mAsExpected = false;
+};
+TriggerPublications ReadPublications(const std::vector<Publication> &published, std::size_t from,
+                                     uint32_t propertiesRef, int32_t binOutput,
+                                     int32_t foundOutput);
+
 struct Lookup {
   bool mMatched = false;
   int32_t mBin = 0;              // the bin published, when matched
@@ -24,19 +40,19 @@ struct Lookup {
 
 class Session {
  public:
-  // Null with a message in error when the module does not load or its
-  // property text does not parse.
+  // Null with a message in error when the module does not load, its
+  // property text does not parse, or it lacks an input or output the
+  // stand-in host delivers or reads.
   static std::unique_ptr<Session> Open(const std::string &modulePath, std::string &error);
 
   Host &GetHost() { return mHost; }
   const Host &GetHost() const { return mHost; }
   Module &GetModule() { return *mModule; }
   const std::vector<PropertyDef> &Properties() const { return mProperties; }
+  // The property indices and defaults, resolved when the session opened.
+  const ActorProperties &Resolved() const { return mResolved; }
   const MediaWords &Words() const { return mWords; }
   const std::string &ModulePath() const { return mModulePath; }
-
-  // An input's default from the property text, or fallback when it has none.
-  long InputDefault(const char *name, long fallback) const;
 
   // The property's value range from the text, when both bounds are numbers.
   bool Range(const std::string &input, long &minimum, long &maximum) const;
@@ -47,8 +63,8 @@ class Session {
   // the property text, as the host delivers them (triggers excepted).
   std::unique_ptr<Instance> NewActor();
 
-  // Delivers search settings to their inputs, found by name in the property
-  // text; a negative value leaves that input as it is.
+  // Delivers search settings to their inputs; a negative value leaves that
+  // input as it is.
   void Configure(Instance &actor, int media, int delimited, long delimiter) const;
 
   // Delivers the name and a trigger; reads what the actor published.
@@ -58,11 +74,11 @@ class Session {
 
  private:
   Session() = default;
-  uint16_t InputIndex(const char *name, uint16_t fallback) const;
   Host mHost;
   std::unique_ptr<Module> mModule;
   std::string mModulePath;
   std::vector<PropertyDef> mProperties;
+  ActorProperties mResolved;
   MediaWords mWords;
   uint32_t mNextRef = 0x100;
   std::map<uint32_t, int32_t> mBinNumberOutput;  // per instance, from the default on

@@ -183,7 +183,7 @@ std::optional<std::istringstream> OpenBinary(const std::string &path, std::strin
 }  // namespace
 
 int MediaValueOf(const std::string &word, const MediaWords &words) {
-  if (word.size() == 1 && word[0] >= '1' && word[0] <= '5') {
+  if (word.size() == 1 && word[0] >= '1' && word[0] < '1' + kMediaValueCount) {
     return word[0] - '0';
   }
   for (const auto &[value, label] : words) {
@@ -209,11 +209,7 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
       const std::string word = line.substr(1, line.size() - 2);
       const int media = MediaValueOf(word, words);
       if (media == 0) {
-        std::string known;
-        for (const auto &[value, label] : words) {
-          known += (known.empty() ? "" : ", ") + label;
-        }
-        why = "unknown media word " + ShowName(word) + " (known: " + known + ", or 1 to 5)";
+        why = "unknown media word " + ShowName(word) + " (known: " + KnownMediaWords(words) + ")";
         return false;
       }
       section = &bins.mByMedia[media];

@@ -1,13 +1,17 @@
 #include "Sequences.h"
 
-#include "Quoting.h"
-
 #include <optional>
 #include <sstream>
+
+#include "Expected.h"
+#include "Quoting.h"
 
 namespace standin {
 
 namespace {
+
+// The instance a sequence runs in, as the host refers to it.
+constexpr uint32_t kSequenceActorRef = 0x77;
 
 std::string RandomText(std::mt19937_64 &random, std::size_t longest) {
   static const char kLetters[] = "0123456789:;- aA~\t\r\n\x80\xff";
@@ -204,7 +208,7 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
     host.SetBins(code, names);
   }
   {
-    Instance actor(host, session.GetModule().Record(), 0x77);
+    Instance actor(host, session.GetModule().Record(), kSequenceActorRef);
     actor.CreateActorData();
     for (const Step &step : sequence.mSteps) {
       const std::size_t before = host.mPublished.size();
@@ -215,25 +219,20 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
             step.mKind == Step::kName ? std::optional<std::string_view>(step.mText) : std::nullopt,
             step.mIndex);
       }
-      const std::size_t published = host.mPublished.size() - before;
+      const TriggerPublications published = ReadPublications(
+          host.mPublished, before, kSequenceActorRef, tarvock::kOutBinNumber, tarvock::kOutFound);
       if (step.mIndex != tarvock::kInTrigger) {
-        if (published != 0) {
+        if (published.mCount != 0) {
           observed.mProblems.push_back("published without a trigger");
         }
         continue;
       }
-      if (published == 0) {
+      if (published.mCount == 0) {
         observed.mPublished.push_back(0);
-      } else if (published == 2 && host.mPublished[before].mOutput == tarvock::kOutBinNumber &&
-                 host.mPublished[before].mType == kValueTypeInt &&
-                 host.mPublished[before + 1].mOutput == tarvock::kOutFound &&
-                 host.mPublished[before + 1].mType == kValueTypeBool &&
-                 host.mPublished[before + 1].mPayload == 1 &&
-                 host.mPublished[before].mPropertiesRef == 0x77 &&
-                 host.mPublished[before + 1].mPropertiesRef == 0x77) {
-        observed.mPublished.push_back(host.mPublished[before].mPayload);
+      } else if (published.mAsExpected) {
+        observed.mPublished.push_back(published.mBin);
       } else {
-        observed.mProblems.push_back("a trigger published " + std::to_string(published) +
+        observed.mProblems.push_back("a trigger published " + std::to_string(published.mCount) +
                                      " values, not the bin number and then the found trigger");
         observed.mPublished.push_back(-1);
       }

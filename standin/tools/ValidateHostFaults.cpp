@@ -172,7 +172,7 @@ NullCalls NullArguments(Session &session, Outcome &outcome) {
   }
   host.SetBins(kMediaCodeVideo, {"a", "b"});
   actor->ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
-  actor->ApplyName("b");
+  actor->ApplyName("b", tarvock::kInName);
   void *const data = info->mActorDataPtr;
   const std::size_t blocks = host.LiveBlocks();
   host.mLogging = true;
@@ -214,14 +214,14 @@ bool DisposedTwice(Session &session) {
 void ChangedString(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
   session.GetHost().SetBins(kMediaCodeVideo, {"a", "b", "abc"});
   actor.ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
-  actor.ApplyName("abc");
+  actor.ApplyName("abc", tarvock::kInName);
   const struct {
     const char *mText;
     int32_t mBin;
   } cases[] = {{nullptr, 3}, {"b", 2}, {"", 1}, {"ab", 3}};
   for (const auto &c : cases) {
     if (c.mText != nullptr) {
-      actor.RewriteName(c.mText);
+      actor.RewriteString(tarvock::kInName, c.mText);
     }
     const int32_t bin = BinOf(session.Trigger(actor));
     tally.Check(outcome, bin == c.mBin,

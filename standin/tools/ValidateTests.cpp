@@ -190,8 +190,8 @@ bool FailureHandled(Host &host, const ActorInfo &record, int k) {
             host.mReports[0].mActorName == record.mActorName;
   for (auto &actor : many) {
     actor->ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
-    actor->ApplyName("b");
-    actor->Trigger();
+    actor->ApplyName("b", tarvock::kInName);
+    actor->ApplyInt(tarvock::kInTrigger, 1, kValueTypeBool);
   }
   ok = ok && host.mPublished.size() == std::size_t{2} * (kLive - 1);
   many.clear();
@@ -206,7 +206,7 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
   for (int i = 0; i < kCycles; ++i) {
     Instance actor(host, record, 1);
     actor.CreateActorData();
-    actor.ApplyName("x");
+    actor.ApplyName("x", tarvock::kInName);
     actor.DisposeActorData();
   }
   const std::size_t afterCycles = host.LiveBlocks();
