@@ -14,6 +14,7 @@ struct CommonOptions {
   std::string mModulePath;
   bool mTrace = false;
   bool mJson = false;
+  int mHangAfter = kDefaultHangSeconds;  // seconds a handler may go without a host call
 };
 
 // The search settings a command applies after the defaults.

@@ -1,9 +1,12 @@
 #include "Crash.h"
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "Commands.h"
 #include "ModuleCall.h"
@@ -40,21 +43,21 @@ class CrashText {
       mText[mLength++] = digits[--count];
     }
   }
-  void AddWhere() noexcept {
-    const char *handler = CurrentModuleCall();
+  void AddWhere() noexcept { AddWhere(CurrentModuleCall()); }
+  void AddWhere(const char *handler) noexcept {
     if (handler != nullptr) {
       Add(" in ");
       Add(handler);
     }
     Add("\n");
   }
-  [[noreturn]] void WriteAndExit() noexcept {
+  [[noreturn]] void WriteAndExit(int to = 2, int status = kExitError) noexcept {
 #if defined(_WIN32)
-    _write(2, mText, static_cast<unsigned>(mLength));
-    TerminateProcess(GetCurrentProcess(), kExitError);
+    _write(to, mText, static_cast<unsigned>(mLength));
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif
-    (void)!write(2, mText, mLength);
-    _exit(kExitError);
+    (void)!write(to, mText, mLength);
+    _exit(status);
   }
 
  private:
@@ -93,6 +96,48 @@ LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
 #endif
 
 }  // namespace
+
+void ReportHangOnError(const char *handler, int seconds) noexcept {
+  CrashText text;
+  text.Add("standin: the module hung: no host call for ");
+  text.AddNumber(static_cast<unsigned long>(seconds), 10);
+  text.Add(" s");
+  text.AddWhere(handler);
+  text.WriteAndExit();
+}
+
+void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
+  CrashText text;
+  text.Add("detail: the module hung: no host call for ");
+  text.AddNumber(static_cast<unsigned long>(seconds), 10);
+  text.Add(" s");
+  text.AddWhere(handler);
+  text.Add("result: hang\n");
+  text.WriteAndExit(1, 0);
+}
+
+void ReportHangs(int seconds, HangReport report) {
+  using Clock = std::chrono::steady_clock;
+  const auto limit = std::chrono::milliseconds(std::chrono::seconds(seconds));
+  // A tenth of the limit, at most a tenth of a second: a hang is seen soon
+  // after the limit, and the thread wakes a few times a second at most.
+  const auto tick = std::min(limit / 10, std::chrono::milliseconds(100));
+  std::thread([limit, tick, seconds, report]() {
+    ModuleActivity seen = CurrentModuleActivity();
+    Clock::time_point since = Clock::now();
+    for (;;) {
+      std::this_thread::sleep_for(tick);
+      const ModuleActivity now = CurrentModuleActivity();
+      const Clock::time_point at = Clock::now();
+      if (now.mCount != seen.mCount || now.mHandler == nullptr || now.mInService) {
+        seen = now;
+        since = at;
+      } else if (at - since >= limit) {
+        report(now.mHandler, seconds);
+      }
+    }
+  }).detach();
+}
 
 void ReportCrashes() {
 #if defined(_WIN32)

@@ -1,6 +1,9 @@
-// A module that crashes the stand-in host is reported as such: what ended
-// the program and in which handler, on standard error, exit status 2.
+// A module that crashes or hangs the stand-in host is reported as such: what
+// ended the program, or how long the module was silent, and in which handler,
+// on standard error, exit status 2.
 #pragma once
+
+#include "ModuleCall.h"
 
 namespace standin {
 
@@ -8,4 +11,19 @@ namespace standin {
 // "standin: the module crashed: signal 11 (Segmentation fault) in ApplyInputValue".
 void ReportCrashes();
 
+// Called once a handler has made no host call for seconds; it ends the program.
+using HangReport = void (*)(const char *handler, int seconds) noexcept;
+// The stand-in host's own report: "standin: the module hung: no host call
+// for 5 s in ApplyInputValue", exit status 2.
+[[noreturn]] void ReportHangOnError(const char *handler, int seconds) noexcept;
+// A validation test's report, on standard output as its verdict: a detail
+// that names the handler, and "result: hang"; exit status 0.
+[[noreturn]] void ReportHangAsVerdict(const char *handler, int seconds) noexcept;
+
+// From now on, a watchdog thread looks a few times a second at whether the
+// module is still talking to the host: a handler that makes no host call for
+// seconds is hung, and report says so. The limit is on silence alone: a long
+// walk that queries bin after bin is never cut short. Time the stand-in
+// spends outside the module, or answering a service, does not count.
+void ReportHangs(int seconds, HangReport report = ReportHangOnError);
 }  // namespace standin

@@ -30,11 +30,17 @@ namespace {
 
 using standin::kExitError;
 
-void AddCommon(CLI::App &command, standin::CommonOptions &common, bool json) {
+constexpr const char *kHangAfterHelp =
+    "Report the module as hung when a handler makes no host call for this many seconds, 1 to "
+    "3600 (default: 5)";
+
+void AddCommon(CLI::App &command, standin::CommonOptions &common, std::string &hangAfter,
+               bool json) {
   command.add_option("--module", common.mModulePath,
                      "The module file to load, a path from the current folder (default: the "
                      "tarvock module beside this program, or in the plug-in folder of its "
                      "install)");
+  command.add_option("--hang-after", hangAfter, kHangAfterHelp);
   command.add_flag("--trace", common.mTrace,
                    "Print every service call the actor makes, with its answer, on standard error");
   if (json) {
@@ -66,6 +72,7 @@ struct Arguments {
   std::string mJobs;
   std::string mSeed;
   std::string mRounds;
+  std::string mHangAfter;
   standin::CheckJobs mCheckJobs;
   standin::ValidateOptions mValidate;
 };
@@ -75,7 +82,7 @@ struct Arguments {
 CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description, Arguments &args,
                          const char *mediaDefault) {
   CLI::App *command = app.add_subcommand(name, description);
-  AddCommon(*command, args.mCommon, true);
+  AddCommon(*command, args.mCommon, args.mHangAfter, true);
   command->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")
       ->required();
   AddSearch(*command, args.mSearch, mediaDefault);
@@ -97,7 +104,7 @@ CLI::App *AddFind(CLI::App &app, Arguments &args) {
 CLI::App *AddList(CLI::App &app, Arguments &args) {
   CLI::App *list = app.add_subcommand(
       "list", "Print each bin's number and name per media type, as the actor counts them");
-  AddCommon(*list, args.mCommon, true);
+  AddCommon(*list, args.mCommon, args.mHangAfter, true);
   list->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")->required();
   list->add_option("--media", args.mSearch.mMedia,
                    "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: every media "
@@ -108,7 +115,7 @@ CLI::App *AddList(CLI::App &app, Arguments &args) {
 CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
   CLI::App *describe = app.add_subcommand(
       "describe", "Print the actor's identity, properties, help texts and area size");
-  AddCommon(*describe, args.mCommon, false);
+  AddCommon(*describe, args.mCommon, args.mHangAfter, false);
   return describe;
 }
 
@@ -140,6 +147,7 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
                       "The fuzz seed, 0 to 18446744073709551615 (default: a random one)");
   command->add_option("--rounds", args.mRounds,
                       "Fuzz sequences to run, 1 to 10000000 (default: 300)");
+  command->add_option("--hang-after", args.mHangAfter, kHangAfterHelp);
   command->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
   command->add_flag("--in-process", validate.mInProcess,
                     "Run every test in this process (for memory checkers)");
@@ -148,8 +156,14 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
 }
 
 // The numbers given as text, each within its range.
-bool ReadNumbers(const CLI::App &check, const CLI::App &validate, Arguments &args) {
+bool ReadNumbers(const CLI::App &command, const CLI::App &check, const CLI::App &validate,
+                 Arguments &args) {
   using standin::ParseWholeNumber;
+  if (command.count("--hang-after") > 0 &&
+      !ParseWholeNumber("--hang-after", args.mHangAfter, 1, 3600, args.mCommon.mHangAfter)) {
+    return false;
+  }
+  args.mValidate.mHangAfter = args.mCommon.mHangAfter;
   if (check.parsed() && check.count("--jobs") > 0 &&
       !ParseWholeNumber("--jobs", args.mJobs, 1, 256, args.mCheckJobs.mJobs)) {
     return false;
@@ -167,13 +181,21 @@ bool ReadNumbers(const CLI::App &check, const CLI::App &validate, Arguments &arg
 int RunCommand(const CLI::App &app, Arguments &args) {
   const CLI::App &check = *app.get_subcommand("check");
   const CLI::App &validate = *app.get_subcommand("validate");
-  if (!ReadNumbers(check, validate, args)) {
+  if (!ReadNumbers(*app.get_subcommands().front(), check, validate, args)) {
     return kExitError;
   }
   if (validate.parsed()) {
+    // A test run in a child process gives its hang as its verdict; the
+    // tests run in this process end it as any command does.
+    if (!args.mValidate.mOnly.empty()) {
+      standin::ReportHangs(args.mValidate.mHangAfter, standin::ReportHangAsVerdict);
+    } else if (args.mValidate.mInProcess) {
+      standin::ReportHangs(args.mValidate.mHangAfter);
+    }
     return standin::RunValidate(args.mValidate);
   }
   standin::ReportCrashes();
+  standin::ReportHangs(args.mCommon.mHangAfter);
   if (app.get_subcommand("find")->parsed()) {
     return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames,
                             args.mCuesPath);

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "ModuleCall.h"
 #include "Quoting.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr uint8_t kBlockFill = 0xCD;
 // ---- The services, under the names the plug-in calls them by. ----
 
 int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *value) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   int32_t payload = 0;
   std::memcpy(&payload, &value->mPayload, sizeof payload);
@@ -34,6 +36,7 @@ int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *val
 }
 
 int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t index) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   int32_t answer = 0;
   if (host.mHelpIndex) {
@@ -49,6 +52,7 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
 }
 
 void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   void *block = host.Allocate(size);
   host.Record({Service::AllocateBlock, nullptr, block, {size, flag}, {}, block != nullptr ? 1 : 0});
@@ -56,6 +60,7 @@ void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
 }
 
 int32_t TVK_ABI FreeBlock(void *block) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   host.Record({Service::FreeBlock, nullptr, block, {}, {}, 0});
   host.Free(block);
@@ -63,6 +68,7 @@ int32_t TVK_ABI FreeBlock(void *block) {
 }
 
 void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32_t line) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   host.mReports.push_back({condition != nullptr ? condition : "", actorName, line});
   host.Record({Service::ReportAssertion,
@@ -74,6 +80,7 @@ void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32
 }
 
 int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *picture) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   if (host.mPicture) {
     const Picture &source = *host.mPicture;
@@ -88,6 +95,7 @@ int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *pi
 
 int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
                                  ActorPicture *picture) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   host.mDraws.push_back({info, flag, value, picture});
   host.Record({Service::DrawActorPicture, info, picture, {flag, value}, {}, 0});
@@ -96,6 +104,7 @@ int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
 
 bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, char *name,
                             int32_t *binUniqueID, int32_t *mediaCount) {
+  const HostServiceCall serving;
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
   if (host.mLogging || host.mOnCall) {

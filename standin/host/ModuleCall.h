@@ -1,6 +1,10 @@
 // Which handler of the module the stand-in host is calling, so that a crash
-// inside the module can be reported with the handler's name.
+// inside the module can be reported with the handler's name, and whether the
+// module is still talking to the host, so that a hang can be told apart from
+// a long but busy call.
 #pragma once
+
+#include <cstdint>
 
 namespace standin {
 
@@ -20,5 +24,30 @@ class ModuleCall {
 // The handler being called, or null outside the module. Safe in a signal
 // handler.
 const char *CurrentModuleCall() noexcept;
+
+// Marks a host service as being answered for as long as it lives: while the
+// host answers, the module waits on the host and is not silent, however long
+// the answer takes (a trace written to a pipe nobody reads, say).
+class HostServiceCall {
+ public:
+  HostServiceCall() noexcept;
+  ~HostServiceCall();
+  HostServiceCall(const HostServiceCall &) = delete;
+  HostServiceCall &operator=(const HostServiceCall &) = delete;
+};
+
+// What a watchdog on another thread reads to tell a module that has gone
+// silent: a count that moves at every handler call and every host service,
+// the handler being called, and whether the host is answering a service.
+struct ModuleActivity {
+  uint32_t mCount = 0;
+  const char *mHandler = nullptr;
+  bool mInService = false;
+};
+ModuleActivity CurrentModuleActivity() noexcept;
+
+// How long a handler may go without a host call before the stand-in reports
+// it as hung, unless the user says otherwise.
+inline constexpr int kDefaultHangSeconds = 5;
 
 }  // namespace standin

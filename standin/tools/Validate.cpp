@@ -47,7 +47,8 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
   const ProcessResult run =
       RunProcess(ProgramPath(),
                  {"validate", "--only", test.mName, "--module", options.mModulePath, "--seed",
-                  std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds)},
+                  std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds),
+                  "--hang-after", std::to_string(options.mHangAfter)},
                  kWatchdogSeconds);
   Verdict verdict = FromOutput(test.mName, run.mOutput);
   if (!run.mStarted) {

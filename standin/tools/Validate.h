@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ModuleCall.h"
+
 namespace standin {
 
 struct ValidateOptions {
@@ -18,7 +20,9 @@ struct ValidateOptions {
   int mRounds = 300;  // fuzz sequences
   bool mJson = false;
   bool mInProcess = false;
-  std::string mOnly;  // run this one test (the child's part)
+  int mHangAfter =
+      kDefaultHangSeconds;  // seconds a handler may go without a host call, in a test's process
+  std::string mOnly;        // run this one test (the child's part)
 };
 
 // The options with the module beside the program when none is named, and a
@@ -27,7 +31,7 @@ ValidateOptions Completed(const ValidateOptions &given);
 
 struct Verdict {
   std::string mName;
-  std::string mWord;  // pass, fail, crash, timeout
+  std::string mWord;  // pass, fail, crash, hang
   std::string mFigure;
   std::vector<std::string> mDetails;
 };
