@@ -52,9 +52,7 @@ struct CheckView {
     }
     return words;
   }
-  const std::vector<std::string> &BinsOf(int media) const {
-    return mSession.GetHost().Bins(HostMediaCode(media));
-  }
+  const std::vector<std::string> &BinsOf(int media) const { return mSession.Bins(media); }
   // The bins-file line a bin was read from, or 0.
   int LineOf(int media, int32_t bin) const {
     const auto lines = mFile.mLines.find(media);

@@ -81,8 +81,7 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
   // What the actor now holds, for the report.
   const EffectiveSearch effective = Effective(session, search);
   const std::string mediaWord = MediaWordOf(session, effective.mMedia, "?");
-  const std::vector<std::string> &mediaBins =
-      session.GetHost().Bins(HostMediaCode(effective.mMedia));
+  const std::vector<std::string> &mediaBins = session.Bins(effective.mMedia);
 
   Json results = Json::array();
   bool allMatched = true;

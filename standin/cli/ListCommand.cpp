@@ -33,7 +33,7 @@ int RunList(const CommonOptions &common, const SearchOptions &options,
   Json lists = Json::array();
   for (const int media : MediaToList(*show)) {
     const std::string word = MediaWordOf(session, media, std::to_string(media));
-    const std::vector<std::string> &names = session.GetHost().Bins(HostMediaCode(media));
+    const std::vector<std::string> &names = session.Bins(media);
     Json bins = Json::array();
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (common.mJson) {

@@ -105,16 +105,6 @@ bool IsUtf8(const std::string &text) {
   return true;
 }
 
-std::string Hex(const std::string &bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : bytes) {
-    hex += kDigits[static_cast<unsigned char>(c) >> 4];
-    hex += kDigits[static_cast<unsigned char>(c) & 0xF];
-  }
-  return hex;
-}
-
 // Beside every text that is not UTF-8, "KEYBytes": its exact bytes in hex.
 void KeepExactBytes(Json &json) {
   if (json.is_array()) {

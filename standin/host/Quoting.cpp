@@ -26,16 +26,24 @@ void AppendEscaped(std::string &out, char c, bool quoted) {
   }
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 0x20 || byte > 0x7E) {
-    constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+    out += "\\x" + Hex(std::string_view(&c, 1));
   } else {
     out += c;
   }
 }
 
 }  // namespace
+
+std::string Hex(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    hex += kDigits[static_cast<unsigned char>(c) >> 4];
+    hex += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return hex;
+}
 
 std::string ShowName(const std::string &name) {
   std::string out = "\"";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace standin {
 
@@ -13,5 +14,8 @@ std::string ShowName(const std::string &name);
 // The same escapes without the quotes (a double quote stays as it is), for
 // text that is not a name: an option, an argument.
 std::string EscapedText(const std::string &text);
+
+// Every byte as two lowercase hex digits, in order: "31ff" for "1\xff".
+std::string Hex(std::string_view bytes);
 
 }  // namespace standin

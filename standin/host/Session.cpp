@@ -36,7 +36,7 @@ bool Session::Range(const std::string &input, long &minimum, long &maximum) cons
          ParseLong(property->mMaximum, maximum);
 }
 
-void Session::LoadBins(const Bins &bins) {
+void Session::LoadBins(const standin::Bins &bins) {
   mHost.ClearBins();
   for (const auto &[media, names] : bins.mByMedia) {
     mHost.SetBins(HostMediaCode(media), names);

@@ -57,7 +57,9 @@ class Session {
   // The property's value range from the text, when both bounds are numbers.
   bool Range(const std::string &input, long &minimum, long &maximum) const;
 
-  void LoadBins(const Bins &bins);
+  void LoadBins(const standin::Bins &bins);
+  // The bin names the host holds for a media type value, in its order.
+  const std::vector<std::string> &Bins(int media) const { return mHost.Bins(HostMediaCode(media)); }
 
   // A created instance that has received every input's default value from
   // the property text, as the host delivers them (triggers excepted).

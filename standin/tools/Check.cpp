@@ -56,7 +56,7 @@ constexpr std::size_t kProgressEvery = 256;
 // The findings for the bins of one media type within the settings' range.
 void CheckBins(Session &session, const CheckSettings &settings, int media,
                const ProgressSink &progress, CheckReport &report) {
-  const std::vector<std::string> &bins = session.GetHost().Bins(HostMediaCode(media));
+  const std::vector<std::string> &bins = session.Bins(media);
   auto actor = ActorFor(session, media, settings.mDelimited, settings.mDelimiter);
   // Bins that share a text share its answer: one walk per distinct text.
   std::unordered_map<std::string, int32_t> winners;
@@ -162,7 +162,7 @@ uint64_t WorkOf(int32_t first, int32_t last) {
 CheckExtent ExtentOf(const Session &session, const CheckSettings &settings) {
   CheckExtent extent;
   for (const int media : settings.mMedia) {
-    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    const auto count = static_cast<int32_t>(session.Bins(media).size());
     extent.mBins += static_cast<std::size_t>(count);
     extent.mWork += WorkOf(1, count);
   }

@@ -80,7 +80,7 @@ bool ReadSettings(CheckSettings &settings) {
 std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int workers) {
   std::vector<Task> tasks;
   for (const int media : settings.mMedia) {
-    const auto count = static_cast<int32_t>(session.GetHost().Bins(HostMediaCode(media)).size());
+    const auto count = static_cast<int32_t>(session.Bins(media).size());
     for (const auto &range : SplitByWork(count, workers)) {
       tasks.push_back({media, range, {}});
     }
@@ -92,7 +92,7 @@ std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int 
 Bins ShowOf(Session &session, const CheckSettings &settings) {
   Bins bins;
   for (const int media : settings.mMedia) {
-    bins.mByMedia[media] = session.GetHost().Bins(HostMediaCode(media));
+    bins.mByMedia[media] = session.Bins(media);
   }
   return bins;
 }
@@ -245,10 +245,8 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings 
   cuesOnly.mLastBin = 0;
   CheckReport report = CheckShow(session, cuesOnly, cues);
   for (const Task &task : tasks) {
-    const bool ok =
-        task.mRun.mExited && task.mRun.mExitCode == 0 &&
-        AddWorkerLines(task.mRun.mOutput, session.GetHost().Bins(HostMediaCode(task.mMedia)),
-                       settings, report);
+    const bool ok = task.mRun.mExited && task.mRun.mExitCode == 0 &&
+                    AddWorkerLines(task.mRun.mOutput, session.Bins(task.mMedia), settings, report);
     if (!ok) {
       error = "the check of bins " + std::to_string(task.mRange.first) + " to " +
               std::to_string(task.mRange.second) + " failed (" + task.mRun.mHowEnded + ")";

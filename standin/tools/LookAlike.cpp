@@ -58,7 +58,7 @@ std::string LooksLike(const std::string &text) {
 std::vector<LookAlike> FindLookAlikes(const Session &session, const CheckSettings &settings) {
   std::vector<LookAlike> found;
   for (const int media : settings.mMedia) {
-    const std::vector<std::string> &bins = session.GetHost().Bins(HostMediaCode(media));
+    const std::vector<std::string> &bins = session.Bins(media);
     // The first bin for each way a text looks, with its text.
     std::unordered_map<std::string, std::pair<int32_t, std::string>> first;
     for (std::size_t i = 0; i < bins.size(); ++i) {
