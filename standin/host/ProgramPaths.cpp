@@ -1,5 +1,6 @@
 #include "ProgramPaths.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 
@@ -55,11 +56,17 @@ std::string ProgramFolder() {
 std::string DefaultModulePath() {
 #if defined(_WIN32)
   constexpr const char *kModuleFile = "tarvock.dll";
+  constexpr char kSeparator = '\\';
 #else
   constexpr const char *kModuleFile = "tarvock.so";
+  constexpr char kSeparator = '/';
 #endif
   std::string beside = ProgramFolder() + kModuleFile;
-  std::string installed = ProgramFolder() + TARVOCK_MODULE_FROM_PROGRAM "/" + kModuleFile;
+  // The install's relative path is written with '/'; on Windows it is shown
+  // with the system's own separator, as the program's folder is.
+  std::string fromProgram = TARVOCK_MODULE_FROM_PROGRAM;
+  std::replace(fromProgram.begin(), fromProgram.end(), '/', kSeparator);
+  std::string installed = ProgramFolder() + fromProgram + kSeparator + kModuleFile;
   std::error_code ignored;
   if (!std::filesystem::exists(FileSystemPath(beside), ignored) &&
       std::filesystem::exists(FileSystemPath(installed), ignored)) {
