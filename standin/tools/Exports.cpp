@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "Files.h"
 
 namespace standin {
 
@@ -125,12 +125,11 @@ std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &erro
 
 std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
                                                         std::string &error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+  std::string contents;
+  if (!ReadWholeFile(path, contents, error)) {
     return std::nullopt;
   }
-  Bytes file{{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}};
+  Bytes file{{contents.begin(), contents.end()}};
   if (file.mData.size() >= 4 && std::memcmp(file.mData.data(),
                                             "\x7f"
                                             "ELF",

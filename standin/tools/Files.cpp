@@ -24,18 +24,8 @@ std::string CannotRead(const std::string &path, const std::string &why) {
 }
 
 #if defined(_WIN32)
-
-// Opens the path, named in UTF-8, for reading bytes; null with errno set.
-std::FILE *OpenForReading(const std::string &path) {
-  return _wfopen(WideFromUtf8(path).c_str(), L"rb");
-}
-
 bool Describe(const std::string &path, struct _stat64 &info) {
   return _wstat64(WideFromUtf8(path).c_str(), &info) == 0;
-}
-#else
-std::FILE *OpenForReading(const std::string &path) {
-  return std::fopen(path.c_str(), "rb");
 }
 #endif
 
@@ -71,9 +61,8 @@ std::FILE *OpenInput(const std::string &path, std::string &why) {
     return nullptr;
   }
 #endif
-  std::FILE *file = OpenForReading(path);
+  std::FILE *file = OpenFile(path, why);
   if (file == nullptr) {
-    why = std::strerror(errno);
     return nullptr;
   }
   why = NotAFile(file);
@@ -102,6 +91,19 @@ bool ReadAll(std::FILE *file, std::string &contents, std::string &why) {
 }
 
 }  // namespace
+
+std::FILE *OpenFile(const std::string &path, std::string &why) {
+  errno = 0;
+#if defined(_WIN32)
+  std::FILE *file = _wfopen(WideFromUtf8(path).c_str(), L"rb");
+#else
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+#endif
+  if (file == nullptr) {
+    why = errno != 0 ? std::strerror(errno) : "the system gives no reason";
+  }
+  return file;
+}
 
 std::string DisplayPath(const std::string &path) {
   return path == kStandardInput ? "(standard input)" : path;
