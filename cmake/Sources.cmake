@@ -27,8 +27,8 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Signals.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
-# The tools built on it: bins file, check, validator, sequences, child
-# processes, the export reader.
+# The tools built on it: bins file, check and its worker protocol,
+# validator, sequences, child processes, the export reader.
 set(standin_tools_sources
   ${tarvock_root}/standin/tools/BinsFile.cpp
   ${tarvock_root}/standin/tools/Check.cpp
@@ -40,7 +40,8 @@ set(standin_tools_sources
   ${tarvock_root}/standin/tools/Sequences.cpp
   ${tarvock_root}/standin/tools/Validate.cpp
   ${tarvock_root}/standin/tools/ValidateHostFaults.cpp
-  ${tarvock_root}/standin/tools/ValidateTests.cpp)
+  ${tarvock_root}/standin/tools/ValidateTests.cpp
+  ${tarvock_root}/standin/tools/WorkerProtocol.cpp)
 set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
 
 # The standin program: main and one file per command.

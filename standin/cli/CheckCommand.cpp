@@ -118,8 +118,9 @@ CheckSettings SettingsFor(const Show &show) {
 // Before a check of many millions of bin queries, how many: it may take a while.
 constexpr uint64_t kLongCheck = 100000000;
 
-std::optional<CheckReport> Check(Session &session, const CheckSettings &settings,
+std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
                                  const std::vector<std::string> &cues, int workers, bool quiet) {
+  Session &session = *show.mSession;
   const auto [bins, work] = ExtentOf(session, settings);
   if (!quiet && work >= kLongCheck) {
     std::cerr << "standin: checking " << Grouped(bins) << " bins takes up to " << Grouped(work)
@@ -133,7 +134,7 @@ std::optional<CheckReport> Check(Session &session, const CheckSettings &settings
     return CheckShow(session, settings, cues, progress);
   }
   std::string error;
-  auto report = CheckInWorkers(session, settings, cues, workers, progress, error);
+  auto report = CheckInWorkers(session, show.mBins, settings, cues, workers, progress, error);
   if (!report) {
     std::cerr << "standin: " << error << "\n";
   }
@@ -314,7 +315,7 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   const CheckSettings settings = SettingsFor(*show);
   // One process for a small show, or when every call is to be traced.
   const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
-  const std::optional<CheckReport> report = Check(session, settings, cues, workers, jobs.mQuiet);
+  const std::optional<CheckReport> report = Check(*show, settings, cues, workers, jobs.mQuiet);
   if (!report) {
     return kExitError;
   }
@@ -328,21 +329,21 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
 }
 
 int RunCheckWorker() {
-  WorkerJob job;
+  WorkerTask task;
   std::string error;
-  if (!ReadWorkerJob(job, error)) {
+  if (!ReadTask(ReadStandardInput, task, error)) {
     std::cerr << "standin: " << error << "\n";
     return kExitError;
   }
   EndWhenInputEnds();
   CommonOptions common;
-  common.mModulePath = job.mModulePath;
+  common.mModulePath = task.mModulePath;
   auto session = OpenSession(common);
   if (!session) {
     return kExitError;
   }
-  session->LoadBins(job.mBins);
-  std::cout << WorkerLines(CheckShow(*session, job.mSettings, {}, WorkerProgress(std::cout)));
+  session->LoadBins(task.mBins);
+  std::cout << ResultText(CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout)));
   return kExitAllMatched;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <unordered_map>
 
 namespace standin {
@@ -180,54 +179,6 @@ std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts) {
     first = last + 1;
   }
   return ranges;
-}
-
-std::string WorkerLines(const CheckReport &report) {
-  std::ostringstream lines;
-  lines << "checked " << report.mBinsChecked << "\n";
-  for (const Finding &f : report.mFindings) {
-    lines << "finding " << static_cast<int>(f.mKind) << " " << f.mMedia << " " << f.mBin << " "
-          << f.mWinner << "\n";
-  }
-  return lines.str();
-}
-
-bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bins,
-                    const CheckSettings &settings, CheckReport &report) {
-  std::istringstream in(lines);
-  std::string word;
-  bool counted = false;
-  while (in >> word) {
-    if (word == "checked") {
-      std::size_t checked = 0;
-      if (!(in >> checked)) {
-        return false;
-      }
-      report.mBinsChecked += checked;
-      counted = true;
-      continue;
-    }
-    if (word == "progress") {
-      std::size_t bins = 0;
-      uint64_t work = 0;
-      if (!(in >> bins >> work)) {
-        return false;
-      }
-      continue;  // told as it arrived
-    }
-    int kind = 0;
-    Finding finding{};
-    if (word != "finding" || !(in >> kind >> finding.mMedia >> finding.mBin >> finding.mWinner) ||
-        kind < 0 || kind > static_cast<int>(FindingKind::kEmptyHead) || finding.mBin < 1 ||
-        static_cast<std::size_t>(finding.mBin) > bins.size()) {
-      return false;
-    }
-    finding.mKind = static_cast<FindingKind>(kind);
-    finding.mText = OwnText(bins[static_cast<std::size_t>(finding.mBin) - 1], settings.mDelimited,
-                            settings.mDelimiter);
-    report.mFindings.push_back(finding);
-  }
-  return counted;
 }
 
 }  // namespace standin

@@ -84,11 +84,4 @@ CheckExtent ExtentOf(const Session &session, const CheckSettings &settings);
 // check of bin k walks k bins), in order.
 std::vector<std::pair<int32_t, int32_t>> SplitByWork(int32_t count, int parts);
 
-// The findings of a range as a worker prints them, one line each, and back.
-std::string WorkerLines(const CheckReport &report);
-// Adds a worker's findings to report; the texts come from the bins. False
-// when the lines are not a worker's.
-bool AddWorkerLines(const std::string &lines, const std::vector<std::string> &bins,
-                    const CheckSettings &settings, CheckReport &report);
-
 }  // namespace standin

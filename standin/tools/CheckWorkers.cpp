@@ -2,12 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
-#include <chrono>
-#include <iostream>
-#include <memory>
-#include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "BinsFile.h"
@@ -22,127 +16,59 @@ namespace {
 constexpr uint64_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
 constexpr int kWorkerSeconds = 3600;
-constexpr const char *kWorkerHeader = "tarvock check worker 1";
-// A worker's line of work done, "progress BINS WORK", before its findings.
-constexpr char kProgressWord[] = "progress ";
-constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
+// One worker's share: its settings (one media type, one range), the names
+// of that media type as the parent holds them, and how its run ended.
 struct Task {
-  int mMedia;
-  std::pair<int32_t, int32_t> mRange;
+  CheckSettings mSettings;
+  const std::vector<std::string> *mBins;
   ProcessResult mRun;
+  std::string mError;  // why its output is not the results it owes, or empty
+  CheckReport mResults;
 };
 
-// Whole decimal numbers, each within its type, and nothing else on the line.
-template <typename... Numbers>
-bool ParseNumbers(const std::string &text, Numbers &...numbers) {
-  const char *at = text.data();
-  const char *const end = text.data() + text.size();
-  bool first = true;
-  const auto one = [&at, end, &first](auto &number) {
-    if (!first && (at == end || *at++ != ' ')) {
-      return false;
-    }
-    first = false;
-    const auto [next, failure] = std::from_chars(at, end, number);
-    at = next;
-    return failure == std::errc();
-  };
-  return (one(numbers) && ...) && at == end;
-}
-
-// "WORD SIZE", a size that a show can have.
-bool ReadSized(const char *word, std::size_t &size) {
-  std::string line;
-  const std::string prefix = std::string(word) + " ";
-  return ReadInputLine(line) && line.rfind(prefix, 0) == 0 &&
-         ParseNumbers(line.substr(prefix.size()), size);
-}
-
-bool ReadSettings(CheckSettings &settings) {
-  std::string line;
-  int delimited = 0;
-  int delimiter = 0;
-  int media = 0;
-  if (!ReadInputLine(line) || line.rfind("settings ", 0) != 0 ||
-      !ParseNumbers(line.substr(9), delimited, delimiter, media, settings.mFirstBin,
-                    settings.mLastBin) ||
-      delimiter < 1 || delimiter > 255 || media < 1) {
-    return false;
-  }
-  settings.mDelimited = delimited != 0;
-  settings.mDelimiter = static_cast<char>(delimiter);
-  settings.mMedia = {media};
-  return true;
-}
-
 // One task per range of each media type, in the order checked.
-std::vector<Task> TasksFor(Session &session, const CheckSettings &settings, int workers) {
+std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings, int workers) {
+  static const std::vector<std::string> kNoBins;
   std::vector<Task> tasks;
   for (const int media : settings.mMedia) {
-    const auto count = static_cast<int32_t>(session.Bins(media).size());
-    for (const auto &range : SplitByWork(count, workers)) {
-      tasks.push_back({media, range, {}});
+    const auto held = show.mByMedia.find(media);
+    const std::vector<std::string> &bins = held != show.mByMedia.end() ? held->second : kNoBins;
+    for (const auto &[first, last] : SplitByWork(static_cast<int32_t>(bins.size()), workers)) {
+      CheckSettings task = settings;
+      task.mMedia = {media};
+      task.mFirstBin = first;
+      task.mLastBin = last;
+      tasks.push_back({task, &bins, {}, {}, {}});
     }
   }
   return tasks;
 }
 
-// The bins of the media types checked, as the host holds them.
-Bins ShowOf(Session &session, const CheckSettings &settings) {
-  Bins bins;
-  for (const int media : settings.mMedia) {
-    bins.mByMedia[media] = session.Bins(media);
+// Starts the worker of one task and reads its results as they come.
+void RunTask(Task &task, const std::string &program, const std::string &modulePath,
+             const std::string &showText, const ProgressSink &progress) {
+  ResultReader results(*task.mBins, task.mSettings, progress);
+  ChildInput input{TaskText(modulePath, task.mSettings, showText),
+                   std::string(kWorkerVariable) + "=" + kWorkerRole,
+                   [&results](const std::string &chunk) { results.Add(chunk); }};
+  task.mRun = RunProcess(program, {}, kWorkerSeconds, input);
+  if (task.mRun.mExited && task.mRun.mExitCode == 0) {
+    results.Finish(task.mResults, task.mError);
   }
-  return bins;
 }
-
-// The progress lines in a worker's output as it arrives, told to the sink;
-// a line may come in pieces.
-class ProgressReader {
- public:
-  explicit ProgressReader(const ProgressSink &sink) : mSink(sink) {}
-  void operator()(const std::string &chunk) {
-    mPending += chunk;
-    for (std::size_t end = mPending.find('\n'); end != std::string::npos;
-         end = mPending.find('\n')) {
-      std::size_t bins = 0;
-      uint64_t work = 0;
-      const std::string line = mPending.substr(0, end);
-      mPending.erase(0, end + 1);
-      if (line.rfind(kProgressWord, 0) == 0 &&
-          ParseNumbers(line.substr(sizeof kProgressWord - 1), bins, work)) {
-        mSink(bins, work);
-      }
-    }
-  }
-
- private:
-  const ProgressSink &mSink;
-  std::string mPending;
-};
 
 // Runs every task, at most workers at a time, each from a thread of its own
 // that only feeds and waits for its child process.
-void RunTasks(std::vector<Task> &tasks, Session &session, const CheckSettings &settings,
+void RunTasks(std::vector<Task> &tasks, const std::string &modulePath, const Bins &show,
               int workers, const ProgressSink &progress) {
   const std::string program = ProgramPath();
   // Sections by media number: the worker reads them without the actor's words.
-  const std::string showText = WriteBins(ShowOf(session, settings), {});
-  const std::string environment = std::string(kWorkerVariable) + "=" + kWorkerRole;
+  const std::string showText = WriteBins(show, {});
   std::atomic<std::size_t> next{0};
   auto work = [&]() {
     for (std::size_t i = next++; i < tasks.size(); i = next++) {
-      Task &task = tasks[i];
-      WorkerJob job{session.ModulePath(), settings, {}};
-      job.mSettings.mMedia = {task.mMedia};
-      job.mSettings.mFirstBin = task.mRange.first;
-      job.mSettings.mLastBin = task.mRange.second;
-      ChildInput input{WorkerInput(job, showText), environment, {}};
-      if (progress) {
-        input.mOnOutput = ProgressReader(progress);
-      }
-      task.mRun = RunProcess(program, {}, kWorkerSeconds, input);
+      RunTask(tasks[i], program, modulePath, showText, progress);
     }
   };
   std::vector<std::thread> threads;
@@ -177,81 +103,27 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
   return work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
 }
 
-ProgressSink WorkerProgress(std::ostream &out) {
-  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
-  auto bins = std::make_shared<std::size_t>(0);
-  auto work = std::make_shared<uint64_t>(0);
-  return [&out, last, bins, work](std::size_t moreBins, uint64_t moreWork) {
-    *bins += moreBins;
-    *work += moreWork;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - *last >= kProgressInterval) {
-      out << kProgressWord << *bins << " " << *work << "\n" << std::flush;
-      *last = now;
-      *bins = *work = 0;
-    }
-  };
-}
-
-bool IsCheckWorker() {
-  const char *role = std::getenv(kWorkerVariable);
-  return role != nullptr && std::string(role) == kWorkerRole;
-}
-
-std::string WorkerInput(const WorkerJob &job, const std::string &showText) {
-  const CheckSettings &settings = job.mSettings;
-  std::string input = std::string(kWorkerHeader) + "\n";
-  input += "module " + std::to_string(job.mModulePath.size()) + "\n" + job.mModulePath + "\n";
-  input += "settings " + std::to_string(settings.mDelimited ? 1 : 0) + " " +
-           std::to_string(static_cast<unsigned char>(settings.mDelimiter)) + " " +
-           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
-           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
-  return input + "show " + std::to_string(showText.size()) + "\n" + showText;
-}
-
-bool ReadWorkerJob(WorkerJob &job, std::string &error) {
-  error = "the input is not a check worker's task";
-  std::string line;
-  if (!ReadInputLine(line) || line != kWorkerHeader) {
-    return false;
-  }
-  std::size_t size = 0;
-  std::string ignored;
-  if (!ReadSized("module", size) || !ReadInputBytes(size, job.mModulePath) ||
-      !ReadInputLine(ignored) || !ReadSettings(job.mSettings) || !ReadSized("show", size)) {
-    return false;
-  }
-  std::string showText;
-  if (!ReadInputBytes(size, showText)) {
-    return false;
-  }
-  std::istringstream show(showText);
-  auto bins = ParseBins(show, "the worker's show", {}, error);
-  if (!bins) {
-    return false;
-  }
-  job.mBins = std::move(*bins);
-  error.clear();
-  return true;
-}
-
-std::optional<CheckReport> CheckInWorkers(Session &session, const CheckSettings &settings,
+std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
+                                          const CheckSettings &settings,
                                           const std::vector<std::string> &cues, int workers,
                                           const ProgressSink &progress, std::string &error) {
-  std::vector<Task> tasks = TasksFor(session, settings, workers);
-  RunTasks(tasks, session, settings, workers, progress);
+  std::vector<Task> tasks = TasksFor(show, settings, workers);
+  RunTasks(tasks, session.ModulePath(), show, workers, progress);
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;
   CheckReport report = CheckShow(session, cuesOnly, cues);
-  for (const Task &task : tasks) {
-    const bool ok = task.mRun.mExited && task.mRun.mExitCode == 0 &&
-                    AddWorkerLines(task.mRun.mOutput, session.Bins(task.mMedia), settings, report);
-    if (!ok) {
-      error = "the check of bins " + std::to_string(task.mRange.first) + " to " +
-              std::to_string(task.mRange.second) + " failed (" + task.mRun.mHowEnded + ")";
+  for (Task &task : tasks) {
+    const bool ended = task.mRun.mExited && task.mRun.mExitCode == 0;
+    if (!ended || !task.mError.empty()) {
+      error = "the check of bins " + std::to_string(task.mSettings.mFirstBin) + " to " +
+              std::to_string(task.mSettings.mLastBin) + " failed (" +
+              (ended ? task.mError : task.mRun.mHowEnded) + ")";
       return std::nullopt;
     }
+    report.mBinsChecked += task.mResults.mBinsChecked;
+    std::move(task.mResults.mFindings.begin(), task.mResults.mFindings.end(),
+              std::back_inserter(report.mFindings));
   }
   SortAsOneProcess(settings, report.mFindings);
   return report;

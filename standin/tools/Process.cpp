@@ -29,18 +29,13 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-// Output as it arrives: kept, and told to whoever listens.
+// Output as it arrives: told to whoever listens, else kept.
 void Heard(const ChildInput &given, const char *bytes, std::size_t size, ProcessResult &result) {
-  result.mOutput.append(bytes, size);
   if (given.mOnOutput) {
     given.mOnOutput(std::string(bytes, size));
+  } else {
+    result.mOutput.append(bytes, size);
   }
-}
-
-// Bytes of standard input read ahead by ReadInputLine.
-std::string &InputAhead() {
-  static std::string ahead;
-  return ahead;
 }
 
 }  // namespace
@@ -531,38 +526,8 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
 
 #endif
 
-bool ReadInputBytes(std::size_t size, std::string &out) {
-  std::string &ahead = InputAhead();
-  const std::size_t taken = std::min(size, ahead.size());
-  out.assign(ahead, 0, taken);
-  ahead.erase(0, taken);
-  out.resize(size);
-  for (std::size_t done = taken; done < size;) {
-    const long long got = ReadRaw(out.data() + done, size - done);
-    if (got <= 0) {
-      return false;
-    }
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-bool ReadInputLine(std::string &line) {
-  std::string &ahead = InputAhead();
-  for (;;) {
-    const std::size_t end = ahead.find('\n');
-    if (end != std::string::npos) {
-      line.assign(ahead, 0, end);
-      ahead.erase(0, end + 1);
-      return true;
-    }
-    char buffer[4096];
-    const long long got = ReadRaw(buffer, sizeof buffer);
-    if (got <= 0) {
-      return false;
-    }
-    ahead.append(buffer, static_cast<std::size_t>(got));
-  }
+long long ReadStandardInput(char *buffer, std::size_t size) {
+  return ReadRaw(buffer, size);
 }
 
 void EndWhenInputEnds() {

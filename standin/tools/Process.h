@@ -19,11 +19,11 @@ struct ProcessResult {
   bool mExited = false;  // ended by itself with an exit status
   int mExitCode = 0;
   std::string mHowEnded;  // "signal 11 (Segmentation fault)", "exception 0xC0000005", ...
-  std::string mOutput;
+  std::string mOutput;    // kept when nobody hears it as it comes
 };
 
 // What the child gets beside its arguments, and who hears its output as it
-// comes (from the thread that called RunProcess).
+// comes (from the thread that called RunProcess) instead of its result.
 struct ChildInput {
   std::string mInput;        // written to its standard input
   std::string mEnvironment;  // "NAME=value" added to its environment, or empty
@@ -33,10 +33,9 @@ struct ChildInput {
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          int timeoutSeconds, const ChildInput &given = {});
 
-// The child's side: reads exactly size bytes of standard input, or a line
-// without its line feed; false at its end or on an error.
-bool ReadInputBytes(std::size_t size, std::string &out);
-bool ReadInputLine(std::string &line);
+// The child's side: one read of up to size bytes of standard input, as the
+// system answers it: how many, 0 at its end, negative on an error.
+long long ReadStandardInput(char *buffer, std::size_t size);
 
 // From now on, ends this process with exit status 2 when standard input
 // reaches its end: the parent that held it open has ended.

@@ -1,0 +1,322 @@
+#include "WorkerProtocol.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+
+#include "BinsFile.h"
+#include "Quoting.h"
+
+namespace standin {
+
+namespace {
+
+constexpr std::string_view kHeader = "tarvock check worker 1";
+// The first word of each line kind, the blank after it included.
+constexpr std::string_view kModule = "module ";
+constexpr std::string_view kSettings = "settings ";
+constexpr std::string_view kShow = "show ";
+constexpr std::string_view kProgress = "progress ";
+constexpr std::string_view kChecked = "checked ";
+constexpr std::string_view kFinding = "finding ";
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(200);
+// How much of a line that is not the protocol's a message shows.
+constexpr std::size_t kLineShown = 80;
+
+// Whole decimal numbers, each within its type, one blank apart, and nothing
+// else in the text.
+template <typename... Numbers>
+bool ParseNumbers(std::string_view text, Numbers &...numbers) {
+  const char *at = text.data();
+  const char *const end = text.data() + text.size();
+  bool first = true;
+  const auto one = [&at, end, &first](auto &number) {
+    if (!first && (at == end || *at++ != ' ')) {
+      return false;
+    }
+    first = false;
+    // from_chars takes a minus sign for a signed type and leading zeros:
+    // the protocol has neither.
+    if (at == end || *at < '0' || *at > '9' ||
+        (*at == '0' && end - at > 1 && at[1] >= '0' && at[1] <= '9')) {
+      return false;
+    }
+    const auto [next, failure] = std::from_chars(at, end, number);
+    at = next;
+    return failure == std::errc();
+  };
+  return (one(numbers) && ...) && at == end;
+}
+
+// A line of the given kind: its first word, then its numbers.
+template <typename... Numbers>
+bool ParseLine(std::string_view line, std::string_view kind, Numbers &...numbers) {
+  return line.substr(0, kind.size()) == kind && ParseNumbers(line.substr(kind.size()), numbers...);
+}
+
+// A line as a message shows it: escaped, and cut short when long.
+std::string LineShown(const std::string &line) {
+  return line.size() <= kLineShown ? ShowName(line) : ShowName(line.substr(0, kLineShown)) + "...";
+}
+
+// Lines and counted bytes from an input source, read ahead in blocks.
+class InputReader {
+ public:
+  explicit InputReader(const InputSource &source) : mSource(source) {}
+
+  bool Line(std::string &line) {
+    std::size_t end = 0;
+    while ((end = mAhead.find('\n')) == std::string::npos) {
+      if (!More()) {
+        return false;
+      }
+    }
+    line.assign(mAhead, 0, end);
+    mAhead.erase(0, end + 1);
+    return true;
+  }
+
+  // What was read ahead first, then the rest straight into out.
+  bool Bytes(std::size_t size, std::string &out) {
+    const std::size_t taken = std::min(size, mAhead.size());
+    out.assign(mAhead, 0, taken);
+    mAhead.erase(0, taken);
+    out.resize(size);
+    for (std::size_t done = taken; done < size;) {
+      const long long got = mSource(out.data() + done, size - done);
+      if (got <= 0) {
+        return false;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+ private:
+  bool More() {
+    char buffer[4096];
+    const long long got = mSource(buffer, sizeof buffer);
+    if (got <= 0) {
+      return false;
+    }
+    mAhead.append(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+
+  const InputSource &mSource;
+  std::string mAhead;
+};
+
+// "KIND SIZE", then SIZE bytes.
+bool ReadCounted(InputReader &in, std::string_view kind, std::string &bytes) {
+  std::string line;
+  std::size_t size = 0;
+  return in.Line(line) && ParseLine(line, kind, size) && in.Bytes(size, bytes);
+}
+
+bool ReadSettings(InputReader &in, CheckSettings &settings) {
+  std::string line;
+  int delimited = 0;
+  int delimiter = 0;
+  int media = 0;
+  if (!in.Line(line) ||
+      !ParseLine(line, kSettings, delimited, delimiter, media, settings.mFirstBin,
+                 settings.mLastBin) ||
+      delimited > 1 || delimiter < 1 || delimiter > 255 || media < 1 || settings.mFirstBin < 1 ||
+      settings.mLastBin < settings.mFirstBin) {
+    return false;
+  }
+  settings.mDelimited = delimited != 0;
+  settings.mDelimiter = static_cast<char>(delimiter);
+  settings.mMedia = {media};
+  return true;
+}
+
+// The bins a task's range covers in a media type of count bins.
+std::size_t BinsInRange(const CheckSettings &task, std::size_t count) {
+  const auto last = std::min<std::size_t>(count, static_cast<std::size_t>(task.mLastBin));
+  const auto first = static_cast<std::size_t>(task.mFirstBin);
+  return last >= first ? last - first + 1 : 0;
+}
+
+// A bin is shadowed by an earlier bin, and unreachable when its text
+// selects none or a later one.
+bool WinnerFits(FindingKind kind, int32_t bin, int32_t winner) {
+  switch (kind) {
+    case FindingKind::kShadowed:
+      return winner >= 1 && winner < bin;
+    case FindingKind::kUnreachable:
+      return winner == 0 || winner > bin;
+    case FindingKind::kNoDelimiter:
+    case FindingKind::kEmptyHead:
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsCheckWorker() {
+  const char *role = std::getenv(kWorkerVariable);
+  return role != nullptr && std::string(role) == kWorkerRole;
+}
+
+std::string TaskText(const std::string &modulePath, const CheckSettings &settings,
+                     const std::string &showText) {
+  std::string text(kHeader);
+  text += "\n";
+  text += std::string(kModule) + std::to_string(modulePath.size()) + "\n" + modulePath + "\n";
+  text += std::string(kSettings) + std::to_string(settings.mDelimited ? 1 : 0) + " " +
+          std::to_string(static_cast<unsigned char>(settings.mDelimiter)) + " " +
+          std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
+          std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
+  return text + std::string(kShow) + std::to_string(showText.size()) + "\n" + showText;
+}
+
+bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
+  InputReader in(source);
+  std::string line;
+  std::string showText;
+  const auto fail = [&error](const char *why) {
+    error = std::string("the input is not a check worker's task: ") + why;
+    return false;
+  };
+  if (!in.Line(line) || line != kHeader) {
+    return fail("no header");
+  }
+  if (!ReadCounted(in, kModule, task.mModulePath) || !in.Line(line) || !line.empty()) {
+    return fail("no module path");
+  }
+  if (!ReadSettings(in, task.mSettings)) {
+    return fail("no settings");
+  }
+  if (!ReadCounted(in, kShow, showText)) {
+    return fail("no show");
+  }
+  std::istringstream show(std::move(showText));
+  auto bins = ParseBins(show, "the worker's show", {}, error);
+  if (!bins) {
+    return false;
+  }
+  task.mBins = std::move(*bins);
+  error.clear();
+  return true;
+}
+
+std::string ResultText(const CheckReport &report) {
+  std::ostringstream lines;
+  lines << kChecked << report.mBinsChecked << "\n";
+  for (const Finding &f : report.mFindings) {
+    lines << kFinding << static_cast<int>(f.mKind) << " " << f.mMedia << " " << f.mBin << " "
+          << f.mWinner << "\n";
+  }
+  return lines.str();
+}
+
+ProgressSink WorkerProgress(std::ostream &out) {
+  auto last = std::make_shared<std::chrono::steady_clock::time_point>();
+  auto bins = std::make_shared<std::size_t>(0);
+  auto work = std::make_shared<uint64_t>(0);
+  return [&out, last, bins, work](std::size_t moreBins, uint64_t moreWork) {
+    *bins += moreBins;
+    *work += moreWork;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - *last >= kProgressInterval) {
+      out << kProgress << *bins << " " << *work << "\n" << std::flush;
+      *last = now;
+      *bins = *work = 0;
+    }
+  };
+}
+
+ResultReader::ResultReader(const std::vector<std::string> &bins, const CheckSettings &task,
+                           ProgressSink progress)
+    : mBins(bins), mTask(task), mProgress(std::move(progress)) {}
+
+bool ResultReader::Add(const std::string &chunk) {
+  mPending += chunk;
+  std::size_t start = 0;
+  for (std::size_t end = mPending.find('\n'); end != std::string::npos && mError.empty();
+       end = mPending.find('\n', start)) {
+    Line(mPending.substr(start, end - start));
+    start = end + 1;
+  }
+  mPending.erase(0, start);
+  return mError.empty();
+}
+
+bool ResultReader::Line(const std::string &line) {
+  std::size_t bins = 0;
+  uint64_t work = 0;
+  if (!mCounted && ParseLine(line, kProgress, bins, work)) {
+    if (mProgress) {
+      mProgress(bins, work);
+    }
+    return true;
+  }
+  if (!mCounted && ParseLine(line, kChecked, mChecked)) {
+    mCounted = true;
+    return true;
+  }
+  if (mCounted && line.substr(0, kFinding.size()) == kFinding) {
+    return Found(line);
+  }
+  mError = "a worker wrote " + LineShown(line) + ", which is not a line of its results";
+  return false;
+}
+
+bool ResultReader::Found(const std::string &line) {
+  int kind = 0;
+  Finding f{};
+  const auto count = static_cast<int64_t>(mBins.size());
+  const int64_t last = std::min<int64_t>(count, mTask.mLastBin);
+  if (!ParseLine(line, kFinding, kind, f.mMedia, f.mBin, f.mWinner) ||
+      kind > static_cast<int>(FindingKind::kEmptyHead) || f.mMedia != mTask.mMedia.front() ||
+      !WinnerFits(static_cast<FindingKind>(kind), f.mBin, f.mWinner)) {
+    mError = "a worker wrote " + LineShown(line) + ", which is not a finding of its task";
+    return false;
+  }
+  if (f.mBin < mTask.mFirstBin || f.mBin > last) {
+    mError = "a worker reported bin " + std::to_string(f.mBin) + ", outside its bins " +
+             std::to_string(mTask.mFirstBin) + " to " + std::to_string(last);
+    return false;
+  }
+  if (f.mWinner > count) {
+    mError = "a worker reported bin " + std::to_string(f.mWinner) + " published for bin " +
+             std::to_string(f.mBin) + ", but the show holds " + std::to_string(count) +
+             " bins of its media type";
+    return false;
+  }
+  f.mKind = static_cast<FindingKind>(kind);
+  f.mText =
+      OwnText(mBins[static_cast<std::size_t>(f.mBin) - 1], mTask.mDelimited, mTask.mDelimiter);
+  mFindings.push_back(std::move(f));
+  return true;
+}
+
+bool ResultReader::Finish(CheckReport &report, std::string &error) {
+  const std::size_t expected = BinsInRange(mTask, mBins.size());
+  if (mError.empty() && !mPending.empty()) {
+    mError = "a worker's output ends within a line: " + LineShown(mPending);
+  } else if (mError.empty() && !mCounted) {
+    mError = "a worker ended without its results";
+  } else if (mError.empty() && mChecked != expected) {
+    mError = "a worker checked " + std::to_string(mChecked) + " bins of the " +
+             std::to_string(expected) + " it was given";
+  }
+  if (!mError.empty()) {
+    error = mError;
+    return false;
+  }
+  report.mBinsChecked += mChecked;
+  report.mFindings.insert(report.mFindings.end(), mFindings.begin(), mFindings.end());
+  return true;
+}
+
+}  // namespace standin

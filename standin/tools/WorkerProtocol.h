@@ -1,0 +1,106 @@
+// The check's worker protocol: everything a check and its worker processes
+// say to each other, every line kind in both directions, with its writer
+// and its parser, here alone.
+//
+// A worker is the program started without arguments and with the
+// environment entry kWorkerVariable=kWorkerRole.
+//
+// To a worker, on its standard input, once:
+//
+//   tarvock check worker 1
+//   module SIZE                       then SIZE bytes, the module's path, and a line feed
+//   settings DELIMITED DELIMITER MEDIA FIRST LAST
+//   show SIZE                         then SIZE bytes, the show as a bins file
+//
+// DELIMITED is 0 or 1, DELIMITER the byte's code 1 to 255, MEDIA the media
+// type value of the bins to check, FIRST to LAST their range.
+//
+// From a worker, on its standard output, as the check goes:
+//
+//   progress BINS WORK                bins checked and their work since the last one
+//   checked COUNT                     once, when every bin of the range is checked
+//   finding KIND MEDIA BIN WINNER     one a finding, after the count
+//
+// Every number is a whole decimal number without sign or padding, and a
+// line holds nothing else.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "Check.h"
+#include "Media.h"
+
+namespace standin {
+
+// The environment entry that makes the running program, started without
+// arguments, a check worker: the parent sets it for its workers alone, so
+// that no option a user may give leads there.
+inline constexpr const char *kWorkerVariable = "TARVOCK_STANDIN_ROLE";
+inline constexpr const char *kWorkerRole = "check-worker";
+bool IsCheckWorker();
+
+// One worker's task: the module to load, the settings with one media type
+// and the range of its bins, and the show.
+struct WorkerTask {
+  std::string mModulePath;
+  CheckSettings mSettings;
+  Bins mBins;
+};
+
+// The task as the worker reads it. showText is the show as WriteBins writes
+// it, made once for every task; the task's own mBins is not written.
+std::string TaskText(const std::string &modulePath, const CheckSettings &settings,
+                     const std::string &showText);
+
+// Where the worker reads its task from: up to size bytes into buffer,
+// answering how many, 0 at the end, negative on an error.
+using InputSource = std::function<long long(char *buffer, std::size_t size)>;
+
+// The worker's side: reads one task from the source. False with the reason
+// in error when what it holds is not a task.
+bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error);
+
+// The worker's lines of results: the count of bins checked, then the findings.
+std::string ResultText(const CheckReport &report);
+
+// A worker's sink: a progress line on out a few times a second, which the
+// parent reads as the worker's output arrives and tells its own sink.
+ProgressSink WorkerProgress(std::ostream &out);
+
+// The parent's side: a worker's output as it arrives, in pieces of any
+// size, read against the task it was given: progress is told to the sink
+// at once, and the results are kept until Finish.
+class ResultReader {
+ public:
+  // bins are the names of the task's media type, as the parent holds them;
+  // task the settings the worker was given.
+  ResultReader(const std::vector<std::string> &bins, const CheckSettings &task,
+               ProgressSink progress);
+
+  // False from the first line that is not the protocol's on.
+  bool Add(const std::string &chunk);
+  // Once the worker has ended: false with the reason in error unless its
+  // output was whole and holds its range's results, which are then added to
+  // report.
+  bool Finish(CheckReport &report, std::string &error);
+
+ private:
+  bool Line(const std::string &line);
+  bool Found(const std::string &fields);
+
+  const std::vector<std::string> &mBins;
+  CheckSettings mTask;
+  ProgressSink mProgress;
+  std::string mPending;
+  std::string mError;
+  bool mCounted = false;
+  std::size_t mChecked = 0;
+  std::vector<Finding> mFindings;
+};
+
+}  // namespace standin
