@@ -53,6 +53,7 @@ set(standin_cli_sources
   ${tarvock_root}/standin/cli/FindCommand.cpp
   ${tarvock_root}/standin/cli/ListCommand.cpp
   ${tarvock_root}/standin/cli/Options.cpp
+  ${tarvock_root}/standin/cli/Output.cpp
   ${tarvock_root}/standin/cli/Progress.cpp
   ${tarvock_root}/standin/cli/Show.cpp
   ${tarvock_root}/standin/cli/ValidateCommand.cpp)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Quoting.h"
 #include "Show.h"
 
 namespace standin {
@@ -29,7 +30,7 @@ void PrintHelp(const std::string &help) {
   while (start <= help.size()) {
     const std::size_t end = help.find('\n', start);
     const std::string line = help.substr(start, end == std::string::npos ? end : end - start);
-    std::cout << (line.empty() ? "" : "        ") << line << "\n";
+    std::cout << (line.empty() ? "" : "        ") << EscapedText(line) << "\n";
     if (end == std::string::npos) {
       break;
     }
@@ -40,10 +41,12 @@ void PrintHelp(const std::string &help) {
 void PrintIdentity(Session &session, Instance &actor) {
   const ActorInfo &record = session.GetModule().Record();
   const AreaSize size = actor.GetActorAreaSize();
-  std::cout << "actor     " << (record.mActorName != nullptr ? record.mActorName : "(none)") << "\n"
-            << "category  '" << FourChars(record.mCategory) << "'\n"
-            << "class     '" << FourChars(record.mClassID) << "'\n"
-            << "module    " << session.ModulePath() << "\n";
+  // Every text here is the module's, or the user's path: escaped as any.
+  std::cout << "actor     "
+            << (record.mActorName != nullptr ? EscapedText(record.mActorName) : "(none)") << "\n"
+            << "category  '" << EscapedText(FourChars(record.mCategory)) << "'\n"
+            << "class     '" << EscapedText(FourChars(record.mClassID)) << "'\n"
+            << "module    " << EscapedText(session.ModulePath()) << "\n";
   // A Windows module carries a version resource; it is read back from the file.
   const std::string fileVersion = ModuleFileVersion(session.ModulePath());
   if (!fileVersion.empty()) {
@@ -56,14 +59,15 @@ void PrintProperty(const Session &session, Instance &actor, const PropertyDef &p
   char row[256];
   const std::string where = std::string(p.mInput ? "in " : "out ") + std::to_string(p.mIndex);
   std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", where.c_str(),
-                p.mName.c_str(), ("\"" + p.mIdentifier + "\"").c_str(), p.mType.c_str(),
-                p.mFormat.c_str(), p.mMinimum.c_str(), p.mMaximum.c_str(),
-                p.mDefault.empty() ? "(empty)" : p.mDefault.c_str());
+                EscapedText(p.mName).c_str(), ("\"" + EscapedText(p.mIdentifier) + "\"").c_str(),
+                EscapedText(p.mType).c_str(), EscapedText(p.mFormat).c_str(),
+                EscapedText(p.mMinimum).c_str(), EscapedText(p.mMaximum).c_str(),
+                p.mDefault.empty() ? "(empty)" : EscapedText(p.mDefault).c_str());
   std::cout << row;
   if (p.mInput && p.mFormat == "propdef") {
     std::string labels;
     for (const auto &[value, word] : session.Words()) {
-      labels += (labels.empty() ? "" : ", ") + std::to_string(value) + " " + word;
+      labels += (labels.empty() ? "" : ", ") + std::to_string(value) + " " + EscapedText(word);
     }
     std::cout << "        values: " << labels << "\n";
   }

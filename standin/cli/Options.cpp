@@ -54,10 +54,45 @@ std::string ParseErrorText(const CLI::ParseError &error) {
   while (!text.empty() && text.back() == '\n') {
     text.pop_back();
   }
-  return text;
+  // The parser quotes the arguments it was given: they are escaped as any.
+  return EscapedText(text);
 }
 
-bool OptionsAreSound(const CLI::App &command) {
+std::vector<std::string> SplitOperands(int &argc, char **argv) {
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--") {
+      std::vector<std::string> operands(argv + i + 1, argv + argc);
+      argc = i;
+      return operands;
+    }
+  }
+  return {};
+}
+
+namespace {
+
+// At most one option reads standard input.
+bool OneReaderOfInput(const CLI::App &command) {
+  std::string reader;
+  for (const char *name : kInputOptions) {
+    const CLI::Option *option = command.get_option_no_throw(name);
+    if (option == nullptr || option->count() == 0 || option->results().front() != "-") {
+      continue;
+    }
+    if (!reader.empty()) {
+      std::cerr << "standin: " << reader << " and " << name
+                << " both read standard input (\"-\"), which can be read once: give one of "
+                   "them a file\n";
+      return false;
+    }
+    reader = name;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OptionsAreSound(const CLI::App &command, const std::vector<std::string> &operands) {
   const std::vector<std::string> extras = command.remaining();
   if (!extras.empty()) {
     const std::string &extra = extras.front();
@@ -71,6 +106,12 @@ bool OptionsAreSound(const CLI::App &command) {
     }
     return false;
   }
+  const bool takesNames = command.get_option_no_throw("names") != nullptr;
+  if (!takesNames && !operands.empty()) {
+    std::cerr << "standin: " << command.get_name() << " takes no argument "
+              << ShowName(operands.front()) << "\n";
+    return false;
+  }
   for (const CLI::Option *option : command.get_options()) {
     if (option->get_positional() || option->count() == 0) {
       continue;
@@ -82,7 +123,11 @@ bool OptionsAreSound(const CLI::App &command) {
       }
     }
   }
-  if (command.get_name() == "find" && command.count("names") == 0 && command.count("--cues") == 0) {
+  if (!OneReaderOfInput(command)) {
+    return false;
+  }
+  if (takesNames && command.count("names") == 0 && operands.empty() &&
+      command.count("--cues") == 0) {
     std::cerr << "standin: find takes one NAME or more, or --cues FILE, to look up\n";
     return false;
   }

@@ -6,6 +6,9 @@
 #include <charconv>
 #include <iostream>
 #include <string>
+#include <vector>
+
+#include "Quoting.h"
 
 namespace standin {
 
@@ -16,25 +19,47 @@ bool KnownCommand(const CLI::App &app, int argc, char **argv);
 // The parser's message, as one line.
 std::string ParseErrorText(const CLI::ParseError &error);
 
+// The arguments after the first "--" that follows the command: names,
+// whatever they begin with, never options. The parser gets the arguments
+// before it (argc is cut there); the "--" and what follows are returned.
+std::vector<std::string> SplitOperands(int &argc, char **argv);
+
+// The options whose value "-" reads standard input. Standard input can be
+// read once, so at most one of them may be given it.
+inline constexpr const char *kInputOptions[] = {"--bins", "--cues"};
+
 // False after printing the first fault: an argument the command does not
-// take, an option given an empty value, find without a name.
-bool OptionsAreSound(const CLI::App &command);
+// take, an option given an empty value, standard input given to two
+// options, find without a name. operands are the names after "--".
+bool OptionsAreSound(const CLI::App &command, const std::vector<std::string> &operands);
+
+// The one rule for a number in an option's value: decimal digits alone (no
+// sign, no blank), from minimum to maximum. False when the text is not one.
+template <typename Number>
+bool ReadWholeNumber(const std::string &text, Number minimum, Number maximum, Number &out) {
+  Number number{};
+  const char *end = text.data() + text.size();
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  const auto [at, failure] = std::from_chars(text.data(), end, number);
+  if (failure != std::errc() || at != end || number < minimum || number > maximum) {
+    return false;
+  }
+  out = number;
+  return true;
+}
 
 // A whole decimal number from minimum to maximum, or false after naming
 // the option and the range.
 template <typename Number>
 bool ParseWholeNumber(const char *option, const std::string &text, Number minimum, Number maximum,
                       Number &out) {
-  Number number{};
-  const char *end = text.data() + text.size();
-  const auto [at, failure] = std::from_chars(text.data(), end, number);
-  if (text.empty() || text[0] == '-' || failure != std::errc() || at != end || number < minimum ||
-      number > maximum) {
-    std::cerr << "standin: " << option << " \"" << text << "\" is not a whole number from "
+  if (!ReadWholeNumber(text, minimum, maximum, out)) {
+    std::cerr << "standin: " << option << " " << ShowName(text) << " is not a whole number from "
               << minimum << " to " << maximum << "\n";
     return false;
   }
-  out = number;
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "Show.h"
 
-#include <cstdlib>
 #include <iostream>
 
 #include "BinsFile.h"
 #include "ProgramPaths.h"
+#include "Options.h"
 #include "Quoting.h"
 
 namespace standin {
@@ -15,9 +15,8 @@ namespace {
 constexpr Picture kStandinPicture{96, 48, 1, true};
 
 std::string DelimiterText(long code) {
-  std::string text = "'";
-  text += static_cast<char>(code);
-  return text + "' (" + std::to_string(code) + ")";
+  return "'" + EscapedText(std::string(1, static_cast<char>(code))) + "' (" + std::to_string(code) +
+         ")";
 }
 
 bool ResolveMedia(const Session &session, const std::string &word, int &out) {
@@ -41,12 +40,8 @@ bool ResolveDelimiter(const Session &session, const std::string &text, long &out
   long code = -1;
   if (text.size() == 1) {
     code = static_cast<unsigned char>(text[0]);
-  } else {
-    char *end = nullptr;
-    code = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') {
-      code = -1;
-    }
+  } else if (!ReadWholeNumber(text, minimum, maximum, code)) {
+    code = -1;
   }
   if (code < minimum || code > maximum) {
     std::cerr << "standin: the delimiter " << ShowName(text)
@@ -181,7 +176,8 @@ EffectiveSearch Effective(const Session &session, const ResolvedSearch &search) 
 
 std::string MediaWordOf(const Session &session, int media, const std::string &fallback) {
   const auto found = session.Words().find(media);
-  return found != session.Words().end() ? found->second : fallback;
+  // The words are the module's texts: shown escaped, as every text not the program's own.
+  return found != session.Words().end() ? EscapedText(found->second) : fallback;
 }
 
 std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Files.h"
+#include "Quoting.h"
 #include "Show.h"
 
 namespace standin {
@@ -53,8 +54,9 @@ int RunValidate(const ValidateOptions &given) {
     return kExitError;
   }
   if (!options.mJson) {
-    std::cout << "validating " << options.mModulePath << " (seed " << options.mSeed << ", "
-              << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "") << ")\n"
+    std::cout << "validating " << EscapedText(options.mModulePath) << " (seed " << options.mSeed
+              << ", " << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "")
+              << ")\n"
               << std::flush;
   }
   const std::vector<Verdict> verdicts = RunValidation(options, [&options](const Verdict &verdict) {

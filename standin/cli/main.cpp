@@ -21,6 +21,7 @@
 #include "Commands.h"
 #include "Crash.h"
 #include "Options.h"
+#include "Output.h"
 
 #ifndef TARVOCK_VERSION
 #define TARVOCK_VERSION "0"
@@ -224,6 +225,8 @@ int Run(int argc, char **argv) {
   if (!standin::KnownCommand(app, argc, argv)) {
     return kExitError;
   }
+  // After "--" every argument is a name, even one that begins with "-".
+  const std::vector<std::string> operands = standin::SplitOperands(argc, argv);
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success &e) {
@@ -232,30 +235,37 @@ int Run(int argc, char **argv) {
     std::cerr << "standin: " << standin::ParseErrorText(e) << "\n";
     return kExitError;
   }
-  if (!standin::OptionsAreSound(*app.get_subcommands().front())) {
+  if (!standin::OptionsAreSound(*app.get_subcommands().front(), operands)) {
     return kExitError;
   }
+  args.mNames.insert(args.mNames.end(), operands.begin(), operands.end());
   return RunCommand(app, args);
 }
 
-// A stream that failed, by name, with the system's reason.
-bool Failed(std::ostream &stream, std::FILE *file, const char *name) {
+// A stream that failed, by name, with the system's reason as its first
+// failed write gave it.
+bool Failed(std::ostream &stream, std::FILE *file, int descriptor, const char *name) {
   stream.flush();
+  std::string reason = standin::WriteFailure(descriptor);
   errno = 0;
-  const bool flushFailed = std::fflush(file) != 0;
-  if (!flushFailed && stream.good() && std::ferror(file) == 0) {
+  if (reason.empty() && (std::fflush(file) != 0 || std::ferror(file) != 0)) {
+    reason = errno != 0 ? std::strerror(errno) : "the write failed";
+  }
+  if (reason.empty() && !stream.good()) {
+    reason = "the write failed";
+  }
+  if (reason.empty()) {
     return false;
   }
-  const char *reason = errno != 0 ? std::strerror(errno) : "the write failed";
-  std::fprintf(stderr, "standin: cannot write %s: %s\n", name, reason);
+  std::fprintf(stderr, "standin: cannot write %s: %s\n", name, reason.c_str());
   return true;
 }
 
 // Output that did not reach its stream (a full disk, a closed pipe) is an
 // error like any other.
 int Finished(int status) {
-  const bool outputFailed = Failed(std::cout, stdout, "standard output");
-  const bool errorFailed = Failed(std::cerr, stderr, "standard error");
+  const bool outputFailed = Failed(std::cout, stdout, 1, "standard output");
+  const bool errorFailed = Failed(std::cerr, stderr, 2, "standard error");
   return outputFailed || errorFailed ? kExitError : status;
 }
 
@@ -286,6 +296,7 @@ int main(int argc, char **argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  standin::UseCheckedStreams();
   int status = kExitError;
   try {
     std::vector<std::string> arguments = ProgramArguments(argc, argv);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "Quoting.h"
+
 namespace standin {
 
 uint16_t HostMediaCode(int mediaValue) {
@@ -17,7 +19,7 @@ uint16_t HostMediaCode(int mediaValue) {
 std::string KnownMediaWords(const MediaWords &words) {
   std::string known;
   for (const auto &[value, word] : words) {
-    known += word + ", ";
+    known += EscapedText(word) + ", ";  // the module's words, escaped as any
   }
   return known + "or 1 to " + std::to_string(kMediaValueCount);
 }

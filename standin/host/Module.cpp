@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ModuleCall.h"
+#include "Quoting.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -93,12 +94,12 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
   std::string why;
   void *handle = OpenLibrary(path, why);
   if (handle == nullptr) {
-    error = "cannot load module " + path + ": " + why;
+    error = "cannot load module " + EscapedText(path) + ": " + EscapedText(why);
     return nullptr;
   }
   const GetActorInfoProc entry = FindEntry(handle);
   if (entry == nullptr) {
-    error = "module " + path + " has no GetActorInfo";
+    error = "module " + EscapedText(path) + " has no GetActorInfo";
     CloseLibrary(handle);
     return nullptr;
   }

@@ -62,7 +62,8 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
     }
     const Escape *escape = FindEscape(line[i], &Escape::mLetter);
     if (escape == nullptr) {
-      why = std::string("bad escape \\") + line[i] + " (known: \\t \\r \\n \\\\ \\\")";
+      why = "bad escape \\" + EscapedText(std::string(1, line[i])) +
+            " (known: \\t \\r \\n \\\\ \\\")";
       return false;
     }
     name += escape->mByte;
@@ -241,7 +242,7 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
   if (!in) {
     return std::nullopt;
   }
-  return ParseBins(*in, DisplayPath(path), words, error);
+  return ParseBins(*in, EscapedText(DisplayPath(path)), words, error);
 }
 
 std::string WriteBins(const Bins &bins, const MediaWords &words) {
@@ -278,7 +279,7 @@ std::optional<std::vector<std::string>> LoadNameList(const std::string &path, st
   if (!in) {
     return std::nullopt;
   }
-  return ParseNameList(*in, DisplayPath(path), error);
+  return ParseNameList(*in, EscapedText(DisplayPath(path)), error);
 }
 
 }  // namespace standin

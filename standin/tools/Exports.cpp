@@ -5,6 +5,8 @@
 
 #include "Files.h"
 
+#include "Quoting.h"
+
 namespace standin {
 
 namespace {
@@ -139,7 +141,7 @@ std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
   if (file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z') {
     return PeExports(file, error);
   }
-  error = path + " is neither an ELF nor a PE file";
+  error = EscapedText(path) + " is neither an ELF nor a PE file";
   return std::nullopt;
 }
 

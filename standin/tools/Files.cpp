@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "Quoting.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -20,7 +22,7 @@ namespace {
 constexpr const char *kStandardInput = "-";
 
 std::string CannotRead(const std::string &path, const std::string &why) {
-  return "cannot read " + DisplayPath(path) + ": " + why;
+  return "cannot read " + EscapedText(DisplayPath(path)) + ": " + EscapedText(why);
 }
 
 #if defined(_WIN32)

@@ -1,0 +1,92 @@
+#include "Output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace standin {
+
+namespace {
+
+// A stream buffer that writes to a descriptor and remembers why the first
+// write failed; after that it takes nothing more.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int descriptor) : mDescriptor(descriptor) { Reset(); }
+  int Error() const { return mError; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) {
+      return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  void Reset() { setp(mBuffer, mBuffer + sizeof mBuffer); }
+
+  bool Drain() {
+    const char *at = pbase();
+    auto left = static_cast<std::size_t>(pptr() - pbase());
+    Reset();
+    while (left > 0 && mError == 0) {
+#if defined(_WIN32)
+      const int chunk = left > 65536 ? 65536 : static_cast<int>(left);
+      const int written = _write(mDescriptor, at, static_cast<unsigned>(chunk));
+#else
+      const ssize_t written = write(mDescriptor, at, left);
+#endif
+      if (written < 0 && errno == EINTR) {
+        continue;
+      }
+      if (written <= 0) {
+        mError = written < 0 && errno != 0 ? errno : EIO;
+        break;
+      }
+      at += written;
+      left -= static_cast<std::size_t>(written);
+    }
+    return mError == 0;
+  }
+
+  int mDescriptor;
+  int mError = 0;
+  char mBuffer[65536];
+};
+
+// Never destroyed: the streams flush at exit, after static objects are gone.
+DescriptorBuffer *sOutput = nullptr;
+DescriptorBuffer *sError = nullptr;
+
+}  // namespace
+
+void UseCheckedStreams() {
+  sOutput = new DescriptorBuffer(1);
+  sError = new DescriptorBuffer(2);
+  std::cout.rdbuf(sOutput);
+  std::cerr.rdbuf(sError);
+}
+
+std::string WriteFailure(int descriptor) {
+  DescriptorBuffer *buffer = descriptor == 1 ? sOutput : sError;
+  if (buffer == nullptr) {
+    return {};
+  }
+  buffer->pubsync();
+  return buffer->Error() != 0 ? std::strerror(buffer->Error()) : std::string();
+}
+
+}  // namespace standin
