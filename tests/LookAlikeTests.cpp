@@ -29,6 +29,11 @@ TEST(LookAlike, TextsReadAsTheyShow) {
       {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
       {"\xC2", "\xC2"},  // a lone lead byte stays
       {"", ""},
+      {"10\xC2\xA0", "10"},  // a space-like character at an end cannot be seen
+      {"\xE2\x80\xAF"
+       " Intro ",
+       "intro"},  // nor blanks at either end
+      {"   ", ""},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(standin::LooksLike(c.text), c.shown) << c.text;

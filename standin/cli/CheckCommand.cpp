@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
+#include "Files.h"
 #include "LookAlike.h"
 #include "Progress.h"
 #include "Process.h"
@@ -20,6 +21,7 @@ struct CheckView {
   const Session &mSession;
   const Bins &mFile;
   std::vector<LookAlike> mLookAlikes;
+  std::vector<BlankEdge> mBlankEdges;
   const CheckSettings &mSettings;
   const CheckReport &mReport;
   std::string mMode;
@@ -27,11 +29,14 @@ struct CheckView {
   std::size_t mUnreachable;
   std::size_t mUnmatched;
   bool mClean;
+  std::string mCueList;  // the cue list as a message names it, when one was given
+  bool mEmptyCueList = false;
 
   CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report)
       : mSession(*show.mSession),
         mFile(show.mBins),
         mLookAlikes(FindLookAlikes(*show.mSession, settings)),
+        mBlankEdges(FindBlankEdges(*show.mSession, settings)),
         mSettings(settings),
         mReport(report),
         mMode(settings.mDelimited ? "delimited" : "prefix"),
@@ -51,6 +56,11 @@ struct CheckView {
       }
     }
     return words;
+  }
+  // Every warning the report gives, in text and JSON alike.
+  std::size_t Warnings() const {
+    return (mSettings.mMedia.empty() ? 1 : 0) + EmptyMedia().size() + (mEmptyCueList ? 1 : 0) +
+           mReport.Count(FindingKind::kEmptyHead) + mLookAlikes.size() + mBlankEdges.size();
   }
   const std::vector<std::string> &BinsOf(int media) const { return mSession.Bins(media); }
   // The bins-file line a bin was read from, or 0.
@@ -194,6 +204,18 @@ void PrintJson(const CheckView &view) {
          {"twinText", l.mTwinText},
          {"differsIn", l.mCaseOnly ? "letter case" : "invisible or space-like characters"}});
   }
+  Json blankEdges = Json::array();
+  for (const BlankEdge &b : view.mBlankEdges) {
+    blankEdges.push_back({{"media", view.Word(b.mMedia)},
+                          {"bin", b.mBin},
+                          {"name", view.BinsOf(b.mMedia)[static_cast<std::size_t>(b.mBin) - 1]},
+                          {"line", LineJson(view.LineOf(b.mMedia, b.mBin))},
+                          {"text", b.mText},
+                          {"at", b.mAtStart && b.mAtEnd ? "both ends"
+                                 : b.mAtStart           ? "start"
+                                                        : "end"},
+                          {"meantFor", b.mMeantFor}});
+  }
   Json cues = Json::array();
   for (const CueAnswer &c : report.mCues) {
     cues.push_back(CueJson(view, c));
@@ -203,13 +225,15 @@ void PrintJson(const CheckView &view) {
                          {"mediaWithoutBins", view.EmptyMedia()},
                          {"findings", findings},
                          {"lookAlikes", lookAlikes},
+                         {"blankEdges", blankEdges},
+                         {"emptyCueList", view.mEmptyCueList},
                          {"cues", cues},
                          {"summary",
                           {{"bins", report.mBinsChecked},
                            {"shadowed", view.mShadowed},
                            {"unreachable", view.mUnreachable},
                            {"notes", report.Count(FindingKind::kNoDelimiter)},
-                           {"warnings", report.Count(FindingKind::kEmptyHead)},
+                           {"warnings", view.Warnings()},
                            {"cues", report.mCues.size()},
                            {"cuesDiffering", report.CuesDiffering()},
                            {"cuesUnmatched", view.mUnmatched},
@@ -254,6 +278,14 @@ void PrintLookAlike(const CheckView &view, const LookAlike &l) {
             << "\n";
 }
 
+void PrintBlankEdge(const CheckView &view, const BlankEdge &b) {
+  const char *where = b.mAtStart && b.mAtEnd ? "begins and ends" : b.mAtStart ? "begins" : "ends";
+  std::cout << "warning: " << view.Word(b.mMedia) << " " << view.BinShown(b.mMedia, b.mBin)
+            << " answers to " << ShowName(b.mText) << ", which " << where << " with "
+            << (b.mBlanksOnly ? "a blank" : "a space-like or invisible character")
+            << ": probably meant for cue " << ShowName(b.mMeantFor) << ", which never selects it\n";
+}
+
 void PrintCue(const CheckView &view, const CueAnswer &c) {
   const std::vector<std::string> &names = view.BinsOf(c.mMedia);
   auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
@@ -281,11 +313,18 @@ void PrintText(const CheckView &view, bool withCues) {
   for (const std::string &word : view.EmptyMedia()) {
     std::cout << "warning: the bins file holds no " << word << " bins: there is nothing to check\n";
   }
+  if (view.mEmptyCueList) {
+    std::cout << "warning: the cue list " << view.mCueList
+              << " holds no cue: there is nothing to answer\n";
+  }
   for (const Finding &f : report.mFindings) {
     PrintFinding(view, f);
   }
   for (const LookAlike &l : view.mLookAlikes) {
     PrintLookAlike(view, l);
+  }
+  for (const BlankEdge &b : view.mBlankEdges) {
+    PrintBlankEdge(view, b);
   }
   for (const CueAnswer &c : report.mCues) {
     PrintCue(view, c);
@@ -293,7 +332,7 @@ void PrintText(const CheckView &view, bool withCues) {
   std::cout << "summary: " << Plural(report.mBinsChecked, "bin", "bins") << ", " << view.mShadowed
             << " shadowed, " << view.mUnreachable << " unreachable, "
             << Plural(report.Count(FindingKind::kNoDelimiter), "note", "notes") << ", "
-            << Plural(report.Count(FindingKind::kEmptyHead), "warning", "warnings");
+            << Plural(view.Warnings(), "warning", "warnings");
   if (withCues) {
     std::cout << "; " << Plural(report.mCues.size(), "cue answer", "cue answers") << ", "
               << report.CuesDiffering() << " differ between modes, " << view.mUnmatched
@@ -319,7 +358,11 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   if (!report) {
     return kExitError;
   }
-  const CheckView view(*show, settings, *report);
+  CheckView view(*show, settings, *report);
+  if (!cuesPath.empty()) {
+    view.mCueList = EscapedText(DisplayPath(cuesPath));
+    view.mEmptyCueList = cues.empty();
+  }
   if (common.mJson) {
     PrintJson(view);
   } else {

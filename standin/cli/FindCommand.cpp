@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "BinsFile.h"
+#include "Files.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -66,6 +67,16 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
     if (!cues) {
       std::cerr << "standin: " << error << "\n";
       return kExitError;
+    }
+    // An empty cue list looks up nothing: never a silent success.
+    if (cues->empty()) {
+      const std::string shown = EscapedText(DisplayPath(cuesPath));
+      if (given.empty()) {
+        std::cerr << "standin: the cue list " << shown
+                  << " holds no cue: there is nothing to look up\n";
+        return kExitError;
+      }
+      std::cerr << "standin: warning: the cue list " << shown << " holds no cue\n";
     }
     names.insert(names.end(), cues->begin(), cues->end());
   }

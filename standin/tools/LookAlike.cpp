@@ -33,6 +33,25 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+// The length of the blank, space-like or invisible character text holds at
+// its start (atEnd: at its end), or 0.
+std::size_t EdgeLength(const std::string &text, bool atEnd) {
+  if (text.empty()) {
+    return 0;
+  }
+  if ((atEnd ? text.back() : text.front()) == ' ') {
+    return 1;
+  }
+  for (const Seen &seen : kInvisibleOrSpace) {
+    const std::string bytes = seen.mBytes;
+    if (text.size() >= bytes.size() &&
+        text.compare(atEnd ? text.size() - bytes.size() : 0, bytes.size(), bytes) == 0) {
+      return bytes.size();
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string LooksLike(const std::string &text) {
@@ -52,7 +71,39 @@ std::string LooksLike(const std::string &text) {
       shown += LowerAscii(text[at++]);
     }
   }
-  return shown;
+  const std::size_t first = shown.find_first_not_of(' ');
+  return first == std::string::npos ? std::string()
+                                    : shown.substr(first, shown.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<BlankEdge> FindBlankEdges(const Session &session, const CheckSettings &settings) {
+  std::vector<BlankEdge> found;
+  for (const int media : settings.mMedia) {
+    const std::vector<std::string> &bins = session.GetHost().Bins(HostMediaCode(media));
+    for (std::size_t i = 0; i < bins.size(); ++i) {
+      const std::string text = OwnText(bins[i], settings.mDelimited, settings.mDelimiter);
+      std::string meantFor = text;
+      bool blanksOnly = true;
+      bool atStart = false;
+      bool atEnd = false;
+      for (std::size_t length = 0; (length = EdgeLength(meantFor, false)) > 0;) {
+        blanksOnly = blanksOnly && length == 1;
+        atStart = true;
+        meantFor.erase(0, length);
+      }
+      for (std::size_t length = 0;
+           settings.mDelimited && (length = EdgeLength(meantFor, true)) > 0;) {
+        blanksOnly = blanksOnly && length == 1;
+        atEnd = true;
+        meantFor.erase(meantFor.size() - length);
+      }
+      if (atStart || atEnd) {
+        found.push_back({media, static_cast<int32_t>(i + 1), text, std::move(meantFor), atStart,
+                         atEnd, blanksOnly});
+      }
+    }
+  }
+  return found;
 }
 
 std::vector<LookAlike> FindLookAlikes(const Session &session, const CheckSettings &settings) {
