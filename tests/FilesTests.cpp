@@ -10,6 +10,7 @@
 
 #include "Exports.h"
 #include "Files.h"
+#include "Quoting.h"
 
 namespace {
 
@@ -57,9 +58,10 @@ TEST_F(FilesTest, AFileThatDoesNotOpenSaysWhy) {
 
   std::string error;
   EXPECT_FALSE(standin::ExportedSymbols(missing, error).has_value());
-  EXPECT_EQ(error, "cannot read " + missing + ": No such file or directory");
+  // A message shows the path escaped, as every text that is not the program's own.
+  EXPECT_EQ(error, "cannot read " + standin::EscapedText(missing) + ": No such file or directory");
   EXPECT_FALSE(standin::ExportedSymbols(Utf8(mFolder), error).has_value());
-  EXPECT_EQ(error, "cannot read " + Utf8(mFolder) + ": Is a directory");
+  EXPECT_EQ(error, "cannot read " + standin::EscapedText(Utf8(mFolder)) + ": Is a directory");
 }
 
 TEST_F(FilesTest, TheExportReaderReadsAModuleNamedOutsideAscii) {

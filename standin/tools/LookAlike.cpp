@@ -79,7 +79,7 @@ std::string LooksLike(const std::string &text) {
 std::vector<BlankEdge> FindBlankEdges(const Session &session, const CheckSettings &settings) {
   std::vector<BlankEdge> found;
   for (const int media : settings.mMedia) {
-    const std::vector<std::string> &bins = session.GetHost().Bins(HostMediaCode(media));
+    const std::vector<std::string> &bins = session.Bins(media);
     for (std::size_t i = 0; i < bins.size(); ++i) {
       const std::string text = OwnText(bins[i], settings.mDelimited, settings.mDelimiter);
       std::string meantFor = text;
