@@ -16,7 +16,7 @@ void AppendEscaped(std::string &out, char c, bool quoted) {
       out += "\\n";
       return;
     case '\\':
-      out += "\\\\";
+      out += quoted ? "\\\\" : "\\";
       return;
     case '"':
       out += quoted ? "\\\"" : "\"";

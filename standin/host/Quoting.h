@@ -11,8 +11,10 @@ namespace standin {
 // ASCII as \xHH, so that a name can never drive the terminal.
 std::string ShowName(const std::string &name);
 
-// The same escapes without the quotes (a double quote stays as it is), for
-// text that is not a name: an option, an argument.
+// The same escapes without the quotes, for text in a message that is not a
+// name: an option, an argument, a path, the system's or the module's text.
+// A double quote and a backslash stay as they are, so that a Windows path
+// reads as it is written.
 std::string EscapedText(const std::string &text);
 
 // Every byte as two lowercase hex digits, in order: "31ff" for "1\xff".
