@@ -64,6 +64,9 @@ void TVK_ABI DisposeActorData(HostParams *params, ActorInfo *ioActorInfo) noexce
     return;
   }
   ActorData *info = DataOf(ioActorInfo);
+  // The same fact checked twice, on purpose: a host expects a record without
+  // data to make two reports, this one and then the next, in this order, with
+  // these texts. Keep both.
   TVK_CHECK(params, info != nil);
   TVK_CHECK(params, ioActorInfo->mActorDataPtr != nil);
   if (ioActorInfo->mActorDataPtr != nullptr) {

@@ -3,8 +3,8 @@
  * records, its service table, the plug-in's handlers and its one exported
  * entry point, byte for byte.
  *
- * The plug-in and the stand-in host both include this header. Every record
- * is a byte table fixed by the host for builds with 4-byte addresses; for
+ * Both sides of the interface include this header. Every record is a byte
+ * table fixed by the host for builds with 4-byte addresses; for
  * 8-byte addresses the same fields keep their order and the addresses widen
  * to 8 bytes with natural alignment. Runs of bytes that belong to the host
  * are named arrays after their 4-byte-build offset, so that each struct
@@ -104,7 +104,10 @@ enum {
    * the terminating NUL included. */
   kBinNameBufferBytes = 1000,
   /* So the longest bin name the host hands over has this many bytes. */
-  kBinNameMaxLength = kBinNameBufferBytes - 1
+  kBinNameMaxLength = kBinNameBufferBytes - 1,
+  /* The host's part of the picture record, after the 16 bytes the plug-in
+   * reads (ActorPicture). */
+  kPictureHostBytes = 4096
 };
 
 /* The host's media type codes, as QueryMediaBin takes them. There is no
@@ -135,8 +138,10 @@ typedef int32_t(TVK_ABI *PublishOutputProc)(uint32_t propertiesRef, int32_t outp
 typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t kind, uint16_t index);
 
 /* A block of at least size bytes, or null when there is none. The block is
- * the plug-in's until it passes it to FreeBlock, and its content is unknown.
- * flag: always 1. */
+ * aligned at least as the C library's malloc aligns, so any record of the
+ * plug-in's (pointers and 32-bit integers among its fields) may live in it.
+ * It is the plug-in's until it passes it to FreeBlock, and its content is
+ * unknown. flag: always 1. */
 typedef void *(TVK_ABI *AllocateBlockProc)(uint32_t size, uint32_t flag);
 
 /* Takes back a block from AllocateBlock; the plug-in must not touch it
@@ -183,7 +188,10 @@ typedef void(TVK_ABI *HostEntryProc)(void);
  * called by the host on its show thread. In each, params is the host's
  * parameter block (never null) and ioActorInfo the record of the instance
  * served; the handler reads or writes only its mPropertiesRef and
- * mActorDataPtr. The entry points stay valid while the module is loaded. */
+ * mActorDataPtr. The entry points stay valid while the module is loaded.
+ * A handler given a null params anyway (or ApplyInputValue or
+ * FormatInputValue a null value) changes nothing, writes into no buffer,
+ * calls no service and, where it answers, answers 0. */
 
 /* Answers the property text: one line per property, each ending in CR, five
  * inputs then two outputs; the order numbers the properties from 1, inputs
@@ -196,7 +204,12 @@ typedef const char *(TVK_ABI *GetPropertyTextProc)(void);
  * kind, index: passed unchanged to LookupHelpIndex, whose answer alone
  * selects the text. buffer: the host's, at least maxCount bytes; the handler
  * writes at most maxCount bytes, NUL padding included, and nothing when
- * maxCount is 0. Any time, as often as the host likes; keeps no state. */
+ * maxCount is 0. Otherwise the buffer always holds a NUL-terminated text
+ * afterwards: the help text padded with NULs up to maxCount, or cut one byte
+ * short with a NUL in the last byte when it does not fit, or the empty text
+ * (a NUL in the first byte, the rest as the host left it) when
+ * LookupHelpIndex answers an index outside the table, 0 to 7. Any time, as
+ * often as the host likes; keeps no state. */
 typedef void(TVK_ABI *GetHelpTextProc)(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
                                        uint16_t index, char *buffer, uint32_t maxCount);
 
@@ -206,9 +219,12 @@ typedef void(TVK_ABI *GetHelpTextProc)(HostParams *params, ActorInfo *ioActorInf
  * other handler of that instance. */
 typedef void(TVK_ABI *CreateActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
 
-/* Returns the instance's data through FreeBlock. Called once per created
- * instance, as its last handler; the record's mActorDataPtr must not be used
- * afterwards. */
+/* Returns the instance's data through FreeBlock and sets mActorDataPtr to
+ * null. Called once per created instance, as its last handler; the record's
+ * mActorDataPtr must not be used afterwards. A record without data (its
+ * allocation failed, or it was disposed already) frees nothing and makes two
+ * reports through ReportAssertion, "info != nil" and then
+ * "ioActorInfo->mActorDataPtr != nil". */
 typedef void(TVK_ABI *DisposeActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
 
 /* A notice from the host, which the plug-in ignores. The host may pass more
@@ -240,15 +256,17 @@ typedef bool8(TVK_ABI *FormatInputValueProc)(HostParams *params, ActorInfo *ioAc
  * LoadActorPicture for it while the picture record is empty. The four
  * pointers are the host's 16-bit variables: the first two receive the
  * picture's two sizes, the last two receive 0 (what they mean is the host's).
- * Answer: 1. Any number of times. */
+ * Answer: 1, whether or not the load took (the sizes are then as the host
+ * left the record); 0, with nothing written and no service called, when
+ * params is null. Any number of times. */
 typedef bool8(TVK_ABI *GetActorAreaSizeProc)(HostParams *params, ActorInfo *ioActorInfo,
                                              int16_t *outFirstSize, int16_t *outSecondSize,
                                              int16_t *outOpaque5, int16_t *outOpaque6);
 
 /* Has the host draw the picture, through DrawActorPicture, when selector is 1
- * and the picture is loaded; never loads it. opaque3, opaque5 and opaque7 are
- * the host's and never read. drawValue and drawFlag are passed on unchanged.
- * Any number of times. */
+ * and the picture is loaded; never loads it, and draws nothing when params
+ * is null. opaque3, opaque5 and opaque7 are the host's and never read.
+ * drawValue and drawFlag are passed on unchanged. Any number of times. */
 typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorInfo, void *opaque3,
                                          int16_t selector, void *opaque5, int32_t drawValue,
                                          void *opaque7, uint8_t drawFlag);
@@ -360,14 +378,14 @@ struct HostString {
  * (one record for the whole process), the host fills it in LoadActorPicture
  * and reads it in DrawActorPicture. The plug-in reads mLoaded and the two
  * sizes and writes nothing. The host's record may be longer than the 16
- * bytes the plug-in reads: the storage reserves 4,096 bytes after them for
- * the host, where the stand-in host keeps its reference to the picture. */
+ * bytes the plug-in reads: the storage reserves kPictureHostBytes after them
+ * for the host's own part (its reference to the picture, for one). */
 struct ActorPicture {
   uint8_t mLoaded; /* zero until the host has filled the record */
   uint8_t mHost1[11];
   int16_t mFirstSize;  /* host byte order */
   int16_t mSecondSize; /* host byte order */
-  uint8_t mHost16[4096];
+  uint8_t mHost16[kPictureHostBytes];
 };
 
 /* ---- Offsets the plug-in relies on -------------------------------------- */
@@ -429,7 +447,7 @@ TVK_AT(HostString, mText, 8, 8);
 TVK_AT(ActorPicture, mLoaded, 0, 0);
 TVK_AT(ActorPicture, mFirstSize, 12, 12);
 TVK_AT(ActorPicture, mSecondSize, 14, 14);
-TVK_SIZE(ActorPicture, 16 + 4096, 16 + 4096);
+TVK_SIZE(ActorPicture, 16 + kPictureHostBytes, 16 + kPictureHostBytes);
 
 #undef TVK_AT
 #undef TVK_SIZE

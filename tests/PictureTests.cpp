@@ -60,6 +60,16 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   }
   EXPECT_TRUE(host.mCalls.empty());
 
+  // Loaded, and without a parameter block: still no answer, no write, no
+  // draw (before the load these returned early for another reason).
+  ActorInfo *info = first->Info();
+  int16_t sizes[4] = {7, 7, 7, 7};
+  EXPECT_EQ(info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]), 0);
+  EXPECT_EQ(sizes[0] + sizes[1] + sizes[2] + sizes[3], 28);
+  info->DrawActorArea(nullptr, info, nullptr, 1, nullptr, 0, nullptr, 0);
+  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.mDraws.empty());
+
   // Only selector 1 draws.
   for (const int selector : {0, 2, -1, 32767}) {
     first->DrawActorArea(static_cast<int16_t>(selector), 42, 7);

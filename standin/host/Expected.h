@@ -4,6 +4,7 @@
 // a check against them can fail when the actor is wrong.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace standin::tarvock {
@@ -28,6 +29,11 @@ inline constexpr int32_t kOutFound = 2;
 inline constexpr int kDefaultMedia = 1;
 inline constexpr int kDefaultDelimited = 1;
 inline constexpr int kDefaultDelimiter = ':';
+
+// The picture record a host fills in LoadActorPicture, as long as the
+// actor's storage must be: the 16 bytes the actor reads and 4,096 of the
+// host's own after them.
+inline constexpr std::size_t kPictureRecordBytes = 16 + 4096;
 
 // The texts of the checks the actor reports through ReportAssertion.
 inline constexpr char kNoDataCheck[] = "info != nil";

@@ -1,6 +1,7 @@
 // The host faults test: the stand-in host plays a careless host, one that
 // breaks the interface in the ways hosts are known to, and checks that the
 // actor neither crashes nor reads or writes outside what it was given.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -237,11 +238,17 @@ constexpr uint8_t kPictureFill = 0xC3;
 constexpr int16_t kPictureFirst = 40;
 constexpr int16_t kPictureSecond = 30;
 
+// The bytes of the picture record a host writes: as many as it expects the
+// actor to reserve, never more than the actor's header gives it (a shorter
+// reserve is reported, not overrun).
+constexpr std::size_t kPictureBytesWritten =
+    std::min(tarvock::kPictureRecordBytes, sizeof(ActorPicture));
+
 // A LoadActorPicture whose record is as long as the whole reserve: every
 // byte written, the sizes and the loaded mark among them.
 int32_t TVK_ABI FillWholeReserve(ActorInfo * /*info*/, int32_t /*zero*/, ActorPicture *picture) {
   Host &host = *Host::Current();
-  std::memset(picture, kPictureFill, sizeof(ActorPicture));
+  std::memset(picture, kPictureFill, kPictureBytesWritten);
   picture->mFirstSize = kPictureFirst;
   picture->mSecondSize = kPictureSecond;
   picture->mLoaded = 1;
@@ -251,7 +258,7 @@ int32_t TVK_ABI FillWholeReserve(ActorInfo * /*info*/, int32_t /*zero*/, ActorPi
 
 bool ReserveHoldsThePattern(const ActorPicture *picture) {
   const auto *bytes = reinterpret_cast<const uint8_t *>(picture);
-  for (std::size_t i = offsetof(ActorPicture, mHost16); i < sizeof(ActorPicture); ++i) {
+  for (std::size_t i = offsetof(ActorPicture, mHost16); i < kPictureBytesWritten; ++i) {
     if (bytes[i] != kPictureFill) {
       return false;
     }
@@ -259,10 +266,30 @@ bool ReserveHoldsThePattern(const ActorPicture *picture) {
   return std::memcmp(bytes + 1, std::string(11, static_cast<char>(kPictureFill)).data(), 11) == 0;
 }
 
+// With the picture loaded a size query no longer loads and a draw draws:
+// without a parameter block both must still do nothing.
+void NullArgumentsWhenLoaded(Host &host, ActorInfo *info, Outcome &outcome) {
+  host.mCalls.clear();
+  std::array<int16_t, 4> sizes = {0x7777, 0x7777, 0x7777, 0x7777};
+  const uint8_t sized =
+      info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]);
+  int hostValue = 0;
+  info->DrawActorArea(nullptr, info, &hostValue, 1, &hostValue, 0, &hostValue, 0);
+  outcome.Expect(sized == 0 && sizes == std::array<int16_t, 4>{0x7777, 0x7777, 0x7777, 0x7777},
+                 "with the picture loaded a size query without a parameter block answered or "
+                 "wrote");
+  outcome.Expect(host.mCalls.empty(),
+                 "with the picture loaded a handler without a parameter block called the host");
+}
+
 // The actor reads the sizes from the full record and writes nothing into
 // it; its own record and a search still hold afterwards.
 void WholePicture(Session &session, Outcome &outcome) {
   Host &host = session.GetHost();
+  outcome.Expect(sizeof(ActorPicture) == tarvock::kPictureRecordBytes,
+                 "the interface header's picture record is " +
+                     std::to_string(sizeof(ActorPicture)) + " bytes, not the " +
+                     std::to_string(tarvock::kPictureRecordBytes) + " a host fills");
   auto actor = session.NewActor();
   bool guardsBefore = false;
   const std::vector<uint8_t> recordBefore =
@@ -282,6 +309,7 @@ void WholePicture(Session &session, Outcome &outcome) {
                  "the full record was not loaded once and drawn from the same address");
   outcome.Expect(picture != nullptr && ReserveHoldsThePattern(picture),
                  "the actor wrote into the host's part of the picture record");
+  NullArgumentsWhenLoaded(host, actor->Info(), outcome);
   bool guardsAfter = false;
   outcome.Expect(
       session.GetModule().FillRecord(Module::kRecordFill, nullptr, guardsAfter) == recordBefore &&
