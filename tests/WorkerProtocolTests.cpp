@@ -46,7 +46,8 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
   settings.mFirstBin = 3;
   settings.mLastBin = 17;
   const std::string modulePath = "/tmp/odd\nfolder/with \"quotes\"\\/tarvock.so";
-  const std::string text = standin::TaskText(modulePath, settings, standin::WriteBins(show, {}));
+  const std::string text =
+      standin::TaskText(modulePath, settings, 17, standin::WriteBins(show, {}));
   // Read whole, and a byte at a time, as a pipe may hand it over.
   for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
     standin::WorkerTask task;
@@ -58,6 +59,7 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
     EXPECT_EQ(task.mSettings.mDelimiter, '\xff');
     EXPECT_EQ(task.mSettings.mFirstBin, 3);
     EXPECT_EQ(task.mSettings.mLastBin, 17);
+    EXPECT_EQ(task.mHangAfter, 17);
     EXPECT_EQ(task.mBins.mByMedia, show.mByMedia);
   }
 }
@@ -65,7 +67,8 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
 TEST(WorkerProtocol, AMalformedTaskIsRefusedWithItsReason) {
   const std::string header = "tarvock check worker 1\n";
   const std::string module = "module 9\ntarvock.x\n";
-  const std::string settings = "settings 1 58 1 1 10\n";
+  // The settings and the hang limit after them.
+  const std::string settings = "settings 1 58 1 1 10\nhang 5\n";
   const std::string show = "show 9\n[1]\n10:a\n";
   const std::string notTask = "the input is not a check worker's task: ";
   const struct {
@@ -100,6 +103,11 @@ TEST(WorkerProtocol, AMalformedTaskIsRefusedWithItsReason) {
       {header + module + "settings 1 58 1 1 2147483648\n", notTask + "no settings"},
       {header + module + "settings 1 58 1 -1 10\n", notTask + "no settings"},
       {header + module + "options 1 58 1 1 10\n", notTask + "no settings"},
+      {header + module + "settings 1 58 1 1 10\n", notTask + "no hang limit"},
+      {header + module + "settings 1 58 1 1 10\nhang 0\n", notTask + "no hang limit"},
+      {header + module + "settings 1 58 1 1 10\nhang -5\n", notTask + "no hang limit"},
+      {header + module + "settings 1 58 1 1 10\nhang 5 5\n", notTask + "no hang limit"},
+      {header + module + "settings 1 58 1 1 10\nshow 9\n[1]\n10:a\n", notTask + "no hang limit"},
       {header + module + settings, notTask + "no show"},
       {header + module + settings + "show 8\n[1]\n10", notTask + "no show"},
       {header + module + settings + "shows 9\n[1]\n10:a\n", notTask + "no show"},

@@ -5,6 +5,7 @@
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
+#include "Crash.h"
 #include "Files.h"
 #include "LookAlike.h"
 #include "Progress.h"
@@ -129,7 +130,8 @@ CheckSettings SettingsFor(const Show &show) {
 constexpr uint64_t kLongCheck = 100000000;
 
 std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
-                                 const std::vector<std::string> &cues, int workers, bool quiet) {
+                                 const std::vector<std::string> &cues, int workers, bool quiet,
+                                 int hangAfter) {
   Session &session = *show.mSession;
   const auto [bins, work] = ExtentOf(session, settings);
   if (!quiet && work >= kLongCheck) {
@@ -144,7 +146,8 @@ std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
     return CheckShow(session, settings, cues, progress);
   }
   std::string error;
-  auto report = CheckInWorkers(session, show.mBins, settings, cues, workers, progress, error);
+  auto report =
+      CheckInWorkers(session, show.mBins, settings, cues, workers, hangAfter, progress, error);
   if (!report) {
     std::cerr << "standin: " << error << "\n";
   }
@@ -354,7 +357,8 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   const CheckSettings settings = SettingsFor(*show);
   // One process for a small show, or when every call is to be traced.
   const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
-  const std::optional<CheckReport> report = Check(*show, settings, cues, workers, jobs.mQuiet);
+  const std::optional<CheckReport> report =
+      Check(*show, settings, cues, workers, jobs.mQuiet, common.mHangAfter);
   if (!report) {
     return kExitError;
   }
@@ -379,6 +383,7 @@ int RunCheckWorker() {
     return kExitError;
   }
   EndWhenInputEnds();
+  ReportHangs(task.mHangAfter);
   CommonOptions common;
   common.mModulePath = task.mModulePath;
   auto session = OpenSession(common);

@@ -15,7 +15,10 @@ namespace {
 // Below this many bin queries one process is quicker than starting workers.
 constexpr uint64_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
-constexpr int kWorkerSeconds = 3600;
+// No limit on how long a worker runs: a large show takes as long as it
+// takes, and a module that hangs is caught by the worker's own watchdog,
+// which ends it with the handler named on its standard error.
+constexpr int kNoTimeout = 0;
 
 // One worker's share: its settings (one media type, one range), the names
 // of that media type as the parent holds them, and how its run ended.
@@ -46,13 +49,13 @@ std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings, int 
 }
 
 // Starts the worker of one task and reads its results as they come.
-void RunTask(Task &task, const std::string &program, const std::string &modulePath,
+void RunTask(Task &task, const std::string &program, const std::string &modulePath, int hangAfter,
              const std::string &showText, const ProgressSink &progress) {
   ResultReader results(*task.mBins, task.mSettings, progress);
-  ChildInput input{TaskText(modulePath, task.mSettings, showText),
+  ChildInput input{TaskText(modulePath, task.mSettings, hangAfter, showText),
                    std::string(kWorkerVariable) + "=" + kWorkerRole,
                    [&results](const std::string &chunk) { results.Add(chunk); }};
-  task.mRun = RunProcess(program, {}, kWorkerSeconds, input);
+  task.mRun = RunProcess(program, {}, kNoTimeout, input);
   if (task.mRun.mExited && task.mRun.mExitCode == 0) {
     results.Finish(task.mResults, task.mError);
   }
@@ -60,15 +63,15 @@ void RunTask(Task &task, const std::string &program, const std::string &modulePa
 
 // Runs every task, at most workers at a time, each from a thread of its own
 // that only feeds and waits for its child process.
-void RunTasks(std::vector<Task> &tasks, const std::string &modulePath, const Bins &show,
-              int workers, const ProgressSink &progress) {
+void RunTasks(std::vector<Task> &tasks, const std::string &modulePath, int hangAfter,
+              const Bins &show, int workers, const ProgressSink &progress) {
   const std::string program = ProgramPath();
   // Sections by media number: the worker reads them without the actor's words.
   const std::string showText = WriteBins(show, {});
   std::atomic<std::size_t> next{0};
   auto work = [&]() {
     for (std::size_t i = next++; i < tasks.size(); i = next++) {
-      RunTask(tasks[i], program, modulePath, showText, progress);
+      RunTask(tasks[i], program, modulePath, hangAfter, showText, progress);
     }
   };
   std::vector<std::thread> threads;
@@ -106,9 +109,10 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
 std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
                                           const CheckSettings &settings,
                                           const std::vector<std::string> &cues, int workers,
-                                          const ProgressSink &progress, std::string &error) {
+                                          int hangAfter, const ProgressSink &progress,
+                                          std::string &error) {
   std::vector<Task> tasks = TasksFor(show, settings, workers);
-  RunTasks(tasks, session.ModulePath(), show, workers, progress);
+  RunTasks(tasks, session.ModulePath(), hangAfter, show, workers, progress);
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;

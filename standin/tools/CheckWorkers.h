@@ -19,12 +19,14 @@ int WorkersFor(Session &session, const CheckSettings &settings, int requested);
 
 // Checks the bins in worker processes, at most workers at a time, and
 // answers the cues here; the report is the one a single process makes.
-// Null, with the range that failed in error, when a worker fails.
+// Null, with the range that failed in error, when a worker fails. Each
+// worker reports a handler silent for hangAfter seconds as hung.
 // show is the show as the parent parsed it: the workers get it written out
 // again (WorkerProtocol.h).
 std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
                                           const CheckSettings &settings,
                                           const std::vector<std::string> &cues, int workers,
-                                          const ProgressSink &progress, std::string &error);
+                                          int hangAfter, const ProgressSink &progress,
+                                          std::string &error);
 
 }  // namespace standin

@@ -29,6 +29,13 @@ namespace {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The moment the watchdog ends the child, or never for a timeout of 0.
+Deadline DeadlineIn(int timeoutSeconds) {
+  return timeoutSeconds > 0
+             ? std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds)
+             : Deadline::max();
+}
+
 // Output as it arrives: told to whoever listens, else kept.
 void Heard(const ChildInput &given, const char *bytes, std::size_t size, ProcessResult &result) {
   if (given.mOnOutput) {
@@ -278,8 +285,7 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     result.mStarted = true;
     // The input goes from a thread of its own while the output is read here.
     std::thread writer([inWrite, &given]() { WriteAll(inWrite, given.mInput); });
-    const Deadline deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const Deadline deadline = DeadlineIn(timeoutSeconds);
     CollectUntilExit(outRead, process.hProcess, deadline, given, result);
     writer.join();
     NoteHowEnded(process.hProcess, result);
@@ -510,8 +516,7 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
   close(output[1]);
   close(input[0]);
   if (result.mStarted) {
-    const Deadline deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    const Deadline deadline = DeadlineIn(timeoutSeconds);
     Exchange(input[1], given, output[0], pid, deadline, result);
     const int status = WaitForExit(pid, deadline, result);
     if (!result.mTimedOut) {

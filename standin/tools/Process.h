@@ -30,6 +30,8 @@ struct ChildInput {
   std::function<void(const std::string &chunk)> mOnOutput;
 };
 
+// A child still running timeoutSeconds after its start is ended and the
+// result says so; 0 waits as long as the child runs.
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          int timeoutSeconds, const ChildInput &given = {});
 

@@ -20,6 +20,7 @@ constexpr std::string_view kHeader = "tarvock check worker 1";
 // The first word of each line kind, the blank after it included.
 constexpr std::string_view kModule = "module ";
 constexpr std::string_view kSettings = "settings ";
+constexpr std::string_view kHang = "hang ";
 constexpr std::string_view kShow = "show ";
 constexpr std::string_view kProgress = "progress ";
 constexpr std::string_view kChecked = "checked ";
@@ -167,7 +168,7 @@ bool IsCheckWorker() {
   return role != nullptr && std::string(role) == kWorkerRole;
 }
 
-std::string TaskText(const std::string &modulePath, const CheckSettings &settings,
+std::string TaskText(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
                      const std::string &showText) {
   std::string text(kHeader);
   text += "\n";
@@ -176,6 +177,7 @@ std::string TaskText(const std::string &modulePath, const CheckSettings &setting
           std::to_string(static_cast<unsigned char>(settings.mDelimiter)) + " " +
           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
+  text += std::string(kHang) + std::to_string(hangAfter) + "\n";
   return text + std::string(kShow) + std::to_string(showText.size()) + "\n" + showText;
 }
 
@@ -195,6 +197,9 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
   }
   if (!ReadSettings(in, task.mSettings)) {
     return fail("no settings");
+  }
+  if (!in.Line(line) || !ParseLine(line, kHang, task.mHangAfter) || task.mHangAfter < 1) {
+    return fail("no hang limit");
   }
   if (!ReadCounted(in, kShow, showText)) {
     return fail("no show");

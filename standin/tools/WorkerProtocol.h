@@ -10,10 +10,13 @@
 //   tarvock check worker 1
 //   module SIZE                       then SIZE bytes, the module's path, and a line feed
 //   settings DELIMITED DELIMITER MEDIA FIRST LAST
+//   hang SECONDS
 //   show SIZE                         then SIZE bytes, the show as a bins file
 //
 // DELIMITED is 0 or 1, DELIMITER the byte's code 1 to 255, MEDIA the media
-// type value of the bins to check, FIRST to LAST their range.
+// type value of the bins to check, FIRST to LAST their range; SECONDS, 1 or
+// more, how long a handler may go without a host call before the worker
+// reports it as hung.
 //
 // From a worker, on its standard output, as the check goes:
 //
@@ -34,6 +37,7 @@
 
 #include "Check.h"
 #include "Media.h"
+#include "ModuleCall.h"
 
 namespace standin {
 
@@ -49,12 +53,13 @@ bool IsCheckWorker();
 struct WorkerTask {
   std::string mModulePath;
   CheckSettings mSettings;
+  int mHangAfter = kDefaultHangSeconds;
   Bins mBins;
 };
 
 // The task as the worker reads it. showText is the show as WriteBins writes
 // it, made once for every task; the task's own mBins is not written.
-std::string TaskText(const std::string &modulePath, const CheckSettings &settings,
+std::string TaskText(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
                      const std::string &showText);
 
 // Where the worker reads its task from: up to size bytes into buffer,
