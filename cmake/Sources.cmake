@@ -36,6 +36,8 @@ set(standin_tools_sources
   ${tarvock_root}/standin/tools/Exports.cpp
   ${tarvock_root}/standin/tools/Files.cpp
   ${tarvock_root}/standin/tools/LookAlike.cpp
+  ${tarvock_root}/standin/tools/MidiFile.cpp
+  ${tarvock_root}/standin/tools/Msc.cpp
   ${tarvock_root}/standin/tools/Process.cpp
   ${tarvock_root}/standin/tools/Sequences.cpp
   ${tarvock_root}/standin/tools/Validate.cpp
