@@ -50,7 +50,7 @@ install(FILES ${tarvock_stripped}/${tarvock_module}
 install(PROGRAMS ${tarvock_stripped}/${tarvock_program}
         DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES doc/GUIDE.md LICENSE examples/show.bins examples/problem-show.bins
-              examples/problem-show.cues
+              examples/problem-show.cues examples/desk.mid examples/desk.syx
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
 install(FILES ${tarvock_stripped}/${tarvock_module}.debug
         DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT debug EXCLUDE_FROM_ALL)

@@ -54,6 +54,7 @@ set(standin_cli_sources
   ${tarvock_root}/standin/cli/DescribeCommand.cpp
   ${tarvock_root}/standin/cli/FindCommand.cpp
   ${tarvock_root}/standin/cli/ListCommand.cpp
+  ${tarvock_root}/standin/cli/MscCues.cpp
   ${tarvock_root}/standin/cli/Options.cpp
   ${tarvock_root}/standin/cli/Output.cpp
   ${tarvock_root}/standin/cli/Progress.cpp

@@ -2,12 +2,14 @@
 // in both modes; as text or as one JSON document.
 #include <cstdio>
 #include <iostream>
+#include <map>
 
 #include "BinsFile.h"
 #include "CheckWorkers.h"
 #include "Crash.h"
 #include "Files.h"
 #include "LookAlike.h"
+#include "MscCues.h"
 #include "Progress.h"
 #include "Process.h"
 #include "Quoting.h"
@@ -19,6 +21,14 @@ namespace {
 
 // What both output forms read: the report with the words and bins it names.
 struct CheckView {
+  // The cues of a recording follow the cue file's in each media type's
+  // answers: its looked-up cues, the file's count, and the options read.
+  struct Recorded {
+    const MscOptions &mOptions;
+    const MscRead &mRead;
+    std::size_t mFileCues;
+    std::vector<const MscCue *> mLookedUp;
+  };
   const Session &mSession;
   const Bins &mFile;
   std::vector<LookAlike> mLookAlikes;
@@ -32,8 +42,10 @@ struct CheckView {
   bool mClean;
   std::string mCueList;  // the cue list as a message names it, when one was given
   bool mEmptyCueList = false;
+  const Recorded *mRecorded;
 
-  CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report)
+  CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report,
+            const Recorded *recorded)
       : mSession(*show.mSession),
         mFile(show.mBins),
         mLookAlikes(FindLookAlikes(*show.mSession, settings)),
@@ -44,7 +56,17 @@ struct CheckView {
         mShadowed(report.Count(FindingKind::kShadowed)),
         mUnreachable(report.Count(FindingKind::kUnreachable)),
         mUnmatched(report.CuesUnmatched(settings.mDelimited)),
-        mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0) {}
+        mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0),
+        mRecorded(recorded) {}
+
+  // The recorded cue that a media type's index-th cue answer is for, if any.
+  const MscCue *RecordedCue(std::size_t index) const {
+    if (mRecorded == nullptr || index < mRecorded->mFileCues ||
+        index - mRecorded->mFileCues >= mRecorded->mLookedUp.size()) {
+      return nullptr;
+    }
+    return mRecorded->mLookedUp[index - mRecorded->mFileCues];
+  }
 
   std::string Word(int media) const { return MediaWordOf(mSession, media, std::to_string(media)); }
   // The media types checked that hold no bin: a check of them finds nothing
@@ -61,8 +83,11 @@ struct CheckView {
   // Every warning the report gives, in text and JSON alike.
   std::size_t Warnings() const {
     return (mSettings.mMedia.empty() ? 1 : 0) + EmptyMedia().size() + (mEmptyCueList ? 1 : 0) +
-           mReport.Count(FindingKind::kEmptyHead) + mLookAlikes.size() + mBlankEdges.size();
+           (NothingRecorded() ? 1 : 0) + mReport.Count(FindingKind::kEmptyHead) +
+           mLookAlikes.size() + mBlankEdges.size();
   }
+  // A recording given that names no cue to look up.
+  bool NothingRecorded() const { return mRecorded != nullptr && mRecorded->mLookedUp.empty(); }
   const std::vector<std::string> &BinsOf(int media) const { return mSession.Bins(media); }
   // The bins-file line a bin was read from, or 0.
   int LineOf(int media, int32_t bin) const {
@@ -177,13 +202,44 @@ Json FindingJson(const CheckView &view, const Finding &f) {
   return finding;
 }
 
-Json CueJson(const CheckView &view, const CueAnswer &c) {
-  return {{"cue", c.mCue},
-          {"media", view.Word(c.mMedia)},
-          {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
-          {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
-          {"differs", c.Differs()},
-          {"matches", (view.mSettings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}};
+Json CueJson(const CheckView &view, const CueAnswer &c, const MscCue *recorded) {
+  Json cue = {{"cue", c.mCue},
+              {"media", view.Word(c.mMedia)},
+              {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
+              {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
+              {"differs", c.Differs()},
+              {"matches", (view.mSettings.mDelimited ? c.mDelimitedBin : c.mPrefixBin) > 0}};
+  if (recorded != nullptr) {
+    cue["msc"] = MscCueJson(*recorded);
+    cue["source"] = MscSourceJson(view.mRecorded->mRead, recorded->mPlace);
+  }
+  return cue;
+}
+
+// The k-th cue answer of each media type is for the k-th cue.
+template <typename Each>
+void ForEachCue(const CheckView &view, const Each &each) {
+  std::map<int, std::size_t> seen;
+  for (const CueAnswer &c : view.mReport.mCues) {
+    each(c, view.RecordedCue(seen[c.mMedia]++));
+  }
+}
+
+// The recording's summary, with the messages that name no cue.
+Json RecordedJson(const CheckView &view) {
+  const CheckView::Recorded &recorded = *view.mRecorded;
+  Json summary = MscSummaryJson(recorded.mOptions, recorded.mRead);
+  Json noCue = Json::array();
+  for (const MscCue &cue : recorded.mRead.mCues) {
+    if (!cue.mHasNumber) {
+      Json entry = MscCueJson(cue);
+      entry["source"] = MscSourceJson(recorded.mRead, cue.mPlace);
+      noCue.push_back(entry);
+    }
+  }
+  summary["cues"] = recorded.mLookedUp.size();
+  summary["namingNoCue"] = noCue;
+  return summary;
 }
 
 void PrintJson(const CheckView &view) {
@@ -220,27 +276,30 @@ void PrintJson(const CheckView &view) {
                           {"meantFor", b.mMeantFor}});
   }
   Json cues = Json::array();
-  for (const CueAnswer &c : report.mCues) {
-    cues.push_back(CueJson(view, c));
+  ForEachCue(view, [&](const CueAnswer &c, const MscCue *recorded) {
+    cues.push_back(CueJson(view, c, recorded));
+  });
+  Json document = {{"mode", view.mMode},
+                   {"delimiter", std::string(1, view.mSettings.mDelimiter)},
+                   {"mediaWithoutBins", view.EmptyMedia()},
+                   {"findings", findings},
+                   {"lookAlikes", lookAlikes},
+                   {"blankEdges", blankEdges},
+                   {"emptyCueList", view.mEmptyCueList},
+                   {"cues", cues},
+                   {"summary",
+                    {{"bins", report.mBinsChecked},
+                     {"shadowed", view.mShadowed},
+                     {"unreachable", view.mUnreachable},
+                     {"notes", report.Count(FindingKind::kNoDelimiter)},
+                     {"warnings", view.Warnings()},
+                     {"cues", report.mCues.size()},
+                     {"cuesDiffering", report.CuesDiffering()},
+                     {"cuesUnmatched", view.mUnmatched},
+                     {"clean", view.mClean}}}};
+  if (view.mRecorded != nullptr) {
+    document["msc"] = RecordedJson(view);
   }
-  const Json document = {{"mode", view.mMode},
-                         {"delimiter", std::string(1, view.mSettings.mDelimiter)},
-                         {"mediaWithoutBins", view.EmptyMedia()},
-                         {"findings", findings},
-                         {"lookAlikes", lookAlikes},
-                         {"blankEdges", blankEdges},
-                         {"emptyCueList", view.mEmptyCueList},
-                         {"cues", cues},
-                         {"summary",
-                          {{"bins", report.mBinsChecked},
-                           {"shadowed", view.mShadowed},
-                           {"unreachable", view.mUnreachable},
-                           {"notes", report.Count(FindingKind::kNoDelimiter)},
-                           {"warnings", view.Warnings()},
-                           {"cues", report.mCues.size()},
-                           {"cuesDiffering", report.CuesDiffering()},
-                           {"cuesUnmatched", view.mUnmatched},
-                           {"clean", view.mClean}}}};
   std::cout << Dump(document) << "\n";
 }
 
@@ -289,11 +348,27 @@ void PrintBlankEdge(const CheckView &view, const BlankEdge &b) {
             << ": probably meant for cue " << ShowName(b.mMeantFor) << ", which never selects it\n";
 }
 
-void PrintCue(const CheckView &view, const CueAnswer &c) {
+// A recorded cue's command, other parts and source: ` (GO list "2", byte 16)`.
+std::string RecordedText(const CheckView &view, const MscCue *recorded) {
+  if (recorded == nullptr) {
+    return {};
+  }
+  std::string text = " (" + MscCommandName(recorded->mCommand);
+  if (!recorded->mList.empty()) {
+    text += " list " + ShowName(recorded->mList);
+  }
+  if (!recorded->mPath.empty()) {
+    text += " path " + ShowName(recorded->mPath);
+  }
+  return text + ", " + MscSourceText(view.mRecorded->mRead, recorded->mPlace) + ")";
+}
+
+void PrintCue(const CheckView &view, const CueAnswer &c, const MscCue *recorded) {
   const std::vector<std::string> &names = view.BinsOf(c.mMedia);
   auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
-  std::cout << "cue " << ShowName(c.mCue) << ": " << view.Word(c.mMedia) << " delimited "
-            << answer(c.mDelimitedBin) << ", prefix " << answer(c.mPrefixBin);
+  std::cout << "cue " << ShowName(c.mCue) << RecordedText(view, recorded) << ": "
+            << view.Word(c.mMedia) << " delimited " << answer(c.mDelimitedBin) << ", prefix "
+            << answer(c.mPrefixBin);
   if (c.mDelimitedBin == 0 && c.mPrefixBin == 0) {
     std::cout << ": matches nothing";
   } else if (c.Differs()) {
@@ -329,8 +404,21 @@ void PrintText(const CheckView &view, bool withCues) {
   for (const BlankEdge &b : view.mBlankEdges) {
     PrintBlankEdge(view, b);
   }
-  for (const CueAnswer &c : report.mCues) {
-    PrintCue(view, c);
+  ForEachCue(view,
+             [&view](const CueAnswer &c, const MscCue *recorded) { PrintCue(view, c, recorded); });
+  if (view.mRecorded != nullptr) {
+    const MscRead &read = view.mRecorded->mRead;
+    for (const MscCue &cue : read.mCues) {
+      if (!cue.mHasNumber) {
+        std::cout << MscCueText(cue) << " (" << MscSourceText(read, cue.mPlace)
+                  << "): names no cue, not looked up\n";
+      }
+    }
+    if (view.NothingRecorded()) {
+      std::cout << "warning: " << EscapedText(DisplayPath(view.mRecorded->mOptions.mPath))
+                << " holds no MSC cue to look up for the device and format given\n";
+    }
+    std::cout << MscSummaryText(view.mRecorded->mOptions, read) << "\n";
   }
   std::cout << "summary: " << Plural(report.mBinsChecked, "bin", "bins") << ", " << view.mShadowed
             << " shadowed, " << view.mUnreachable << " unreachable, "
@@ -347,11 +435,31 @@ void PrintText(const CheckView &view, bool withCues) {
 }  // namespace
 
 int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-             const std::string &cuesPath, const CheckJobs &jobs) {
+             const std::string &cuesPath, const MscOptions &msc, const CheckJobs &jobs) {
+  MscListener listener;
+  if (!ReadMscListener(msc, listener)) {
+    return kExitError;
+  }
   auto show = OpenShow(common, options, binsPath);
   std::vector<std::string> cues;
   if (!show || !LoadCues(cuesPath, cues)) {
     return kExitError;
+  }
+  // The recording's cues follow the cue file's.
+  const std::size_t fileCues = cues.size();
+  std::optional<MscRead> read;
+  std::optional<CheckView::Recorded> recorded;
+  if (!msc.mPath.empty()) {
+    if (!(read = LoadMscCues(msc))) {
+      return kExitError;
+    }
+    recorded.emplace(CheckView::Recorded{msc, *read, fileCues, {}});
+    for (const MscCue &cue : read->mCues) {
+      if (cue.mHasNumber) {
+        recorded->mLookedUp.push_back(&cue);
+        cues.push_back(cue.mNumber);
+      }
+    }
   }
   Session &session = *show->mSession;
   const CheckSettings settings = SettingsFor(*show);
@@ -362,15 +470,15 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   if (!report) {
     return kExitError;
   }
-  CheckView view(*show, settings, *report);
+  CheckView view(*show, settings, *report, recorded ? &*recorded : nullptr);
   if (!cuesPath.empty()) {
     view.mCueList = EscapedText(DisplayPath(cuesPath));
-    view.mEmptyCueList = cues.empty();
+    view.mEmptyCueList = fileCues == 0;
   }
   if (common.mJson) {
     PrintJson(view);
   } else {
-    PrintText(view, !cuesPath.empty());
+    PrintText(view, !cuesPath.empty() || recorded.has_value());
   }
   return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
 }

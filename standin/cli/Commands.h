@@ -25,6 +25,14 @@ struct SearchOptions {
   std::string mDelimiter;  // one character or a code; empty: the default
 };
 
+// --msc FILE: the cues a show controller sent, recorded as a MIDI file or a
+// SysEx dump, as the device and format given hear them (empty: all).
+struct MscOptions {
+  std::string mPath;  // empty: none
+  std::string mDevice;
+  std::string mFormat;
+};
+
 // How standin check spreads its work: jobs worker processes (0: one per
 // core for a large show), each checking one range of one media type.
 struct CheckJobs {
@@ -37,14 +45,16 @@ inline constexpr int kExitAllMatched = 0;
 inline constexpr int kExitSomeUnmatched = 1;
 inline constexpr int kExitError = 2;
 
-// Looks up the names given, then those of the cue file (when not empty).
+// Looks up the names given, then those of the cue file (when not empty),
+// then the recording's cues.
 int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-            const std::vector<std::string> &names, const std::string &cuesPath);
+            const std::vector<std::string> &names, const std::string &cuesPath,
+            const MscOptions &msc);
 int RunDescribe(const CommonOptions &common);
 // Prints each bin's number and name per media type (the one given, or all).
 int RunList(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath);
 int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-             const std::string &cuesPath, const CheckJobs &jobs);
+             const std::string &cuesPath, const MscOptions &msc, const CheckJobs &jobs);
 // A check worker: its task on standard input, its findings on standard output.
 int RunCheckWorker();
 // Runs every validation test; prints a line per test and "N passed, M failed".

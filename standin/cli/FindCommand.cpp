@@ -4,6 +4,7 @@
 
 #include "BinsFile.h"
 #include "Files.h"
+#include "MscCues.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -27,15 +28,24 @@ Json ResultJson(const std::string &name, const Lookup &lookup, const std::string
   return result;
 }
 
-void PrintResult(const std::string &name, const Lookup &lookup, const std::string *binName,
+// label: the name as shown, or the MSC cue with its source.
+void PrintResult(const std::string &label, const Lookup &lookup, const std::string *binName,
                  const std::string &mediaWord) {
   if (lookup.mMatched) {
-    std::cout << ShowName(name) << " -> " << mediaWord << " bin " << lookup.mBin << " "
+    std::cout << label << " -> " << mediaWord << " bin " << lookup.mBin << " "
               << ShowName(binName != nullptr ? *binName : std::string()) << "\n";
   } else {
-    std::cout << ShowName(name) << " -> no match (bin_number stays " << lookup.mBinNumberOutput
-              << ")\n";
+    std::cout << label << " -> no match (bin_number stays " << lookup.mBinNumberOutput << ")\n";
   }
+}
+
+// An MSC message that names no cue is shown, and nothing is looked up.
+Json NoCueJson() {
+  return {{"name", nullptr},
+          {"matched", nullptr},
+          {"bin", nullptr},
+          {"binName", nullptr},
+          {"binNumberOutput", nullptr}};
 }
 
 // A name the host could not hold as a bin's cannot be a cue either: the
@@ -54,8 +64,13 @@ bool NamesFitTheHost(const std::vector<std::string> &names) {
 }  // namespace
 
 int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-            const std::vector<std::string> &given, const std::string &cuesPath) {
+            const std::vector<std::string> &given, const std::string &cuesPath,
+            const MscOptions &msc) {
   if (!NamesFitTheHost(given)) {
+    return kExitError;
+  }
+  MscListener listener;
+  if (!ReadMscListener(msc, listener)) {
     return kExitError;
   }
   // The names given, then the cue list's, which its reader holds to the
@@ -71,7 +86,7 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
     // An empty cue list looks up nothing: never a silent success.
     if (cues->empty()) {
       const std::string shown = EscapedText(DisplayPath(cuesPath));
-      if (given.empty()) {
+      if (given.empty() && msc.mPath.empty()) {
         std::cerr << "standin: the cue list " << shown
                   << " holds no cue: there is nothing to look up\n";
         return kExitError;
@@ -79,6 +94,24 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
       std::cerr << "standin: warning: the cue list " << shown << " holds no cue\n";
     }
     names.insert(names.end(), cues->begin(), cues->end());
+  }
+  // Then the recording's, in file order.
+  std::optional<MscRead> recorded;
+  if (!msc.mPath.empty()) {
+    if (!(recorded = LoadMscCues(msc))) {
+      return kExitError;
+    }
+    // A recording that names no cue the device hears looks up nothing either.
+    if (!NamesACue(*recorded)) {
+      const std::string shown = EscapedText(DisplayPath(msc.mPath));
+      if (names.empty()) {
+        std::cerr << "standin: " << shown << " holds no MSC cue to look up for the device and "
+                  << "format given: there is nothing to look up\n";
+        return kExitError;
+      }
+      std::cerr << "standin: warning: " << shown
+                << " holds no MSC cue to look up for the device and format given\n";
+    }
   }
   auto show = OpenShow(common, options, binsPath);
   if (!show) {
@@ -103,17 +136,43 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
     if (common.mJson) {
       results.push_back(ResultJson(name, lookup, binName));
     } else {
-      PrintResult(name, lookup, binName, mediaWord);
+      PrintResult(ShowName(name), lookup, binName, mediaWord);
     }
   }
+  const std::vector<MscCue> noCues;
+  for (const MscCue &cue : recorded ? recorded->mCues : noCues) {
+    Json result = NoCueJson();
+    if (cue.mHasNumber) {
+      const Lookup lookup = session.Find(*actor, cue.mNumber);
+      allMatched = allMatched && lookup.mMatched;
+      const std::string *binName = PublishedName(lookup, mediaBins);
+      result = ResultJson(cue.mNumber, lookup, binName);
+      if (!common.mJson) {
+        PrintResult(MscCueText(cue) + " (" + MscSourceText(*recorded, cue.mPlace) + ")", lookup,
+                    binName, mediaWord);
+      }
+    } else if (!common.mJson) {
+      std::cout << MscCueText(cue) << " (" << MscSourceText(*recorded, cue.mPlace)
+                << "): names no cue, not looked up\n";
+    }
+    result["msc"] = MscCueJson(cue);
+    result["source"] = MscSourceJson(*recorded, cue.mPlace);
+    results.push_back(result);
+  }
   actor->DisposeActorData();
+  if (recorded && !common.mJson) {
+    std::cout << MscSummaryText(msc, *recorded) << "\n";
+  }
   if (common.mJson) {
-    const Json document = {{"media", mediaWord},
-                           {"mode", effective.mDelimited ? "delimited" : "prefix"},
-                           {"delimiter", std::string(1, static_cast<char>(effective.mDelimiter))},
-                           {"bins", mediaBins.size()},
-                           {"results", results},
-                           {"allMatched", allMatched}};
+    Json document = {{"media", mediaWord},
+                     {"mode", effective.mDelimited ? "delimited" : "prefix"},
+                     {"delimiter", std::string(1, static_cast<char>(effective.mDelimiter))},
+                     {"bins", mediaBins.size()},
+                     {"results", results},
+                     {"allMatched", allMatched}};
+    if (recorded) {
+      document["msc"] = MscSummaryJson(msc, *recorded);
+    }
     std::cout << Dump(document) << "\n";
   }
   return allMatched ? kExitAllMatched : kExitSomeUnmatched;

@@ -62,6 +62,19 @@ void AddSearch(CLI::App &command, standin::SearchOptions &search, const char *me
                      "Delimiter: one character, or its code 32 to 126 (default: ':')");
 }
 
+// --msc and whom it is for, beside --cues.
+void AddMsc(CLI::App &command, standin::MscOptions &msc) {
+  command.add_option("--msc", msc.mPath,
+                     "The cues a show controller sent, recorded as a MIDI file or a SysEx dump "
+                     "(.syx), or - for standard input: each MSC cue's answer, with its source");
+  command.add_option("--msc-device", msc.mDevice,
+                     "The MSC device that hears the cues: 0 to 111, g1 to g15 for a group, or all "
+                     "(the default)");
+  command.add_option("--msc-format", msc.mFormat,
+                     "The MSC format that hears the cues: 1 to 126, video (48), projection (64), "
+                     "or all (the default)");
+}
+
 // Every command's options, filled by the parser; numbers as given, read
 // once parsing is done.
 struct Arguments {
@@ -70,6 +83,7 @@ struct Arguments {
   std::string mBinsPath;
   std::vector<std::string> mNames;
   std::string mCuesPath;
+  standin::MscOptions mMsc;
   std::string mJobs;
   std::string mSeed;
   std::string mRounds;
@@ -99,6 +113,7 @@ CLI::App *AddFind(CLI::App &app, Arguments &args) {
   find->add_option("--cues", args.mCuesPath,
                    "A file of cue names, one a line (quoted as in a bins file), looked up after "
                    "the names given");
+  AddMsc(*find, args.mMsc);
   return find;
 }
 
@@ -133,6 +148,7 @@ CLI::App *AddCheck(CLI::App &app, Arguments &args) {
   check->add_option("--cues", args.mCuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
+  AddMsc(*check, args.mMsc);
   return check;
 }
 
@@ -198,14 +214,14 @@ int RunCommand(const CLI::App &app, Arguments &args) {
   standin::ReportCrashes();
   standin::ReportHangs(args.mCommon.mHangAfter);
   if (app.get_subcommand("find")->parsed()) {
-    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames,
-                            args.mCuesPath);
+    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames, args.mCuesPath,
+                            args.mMsc);
   }
   if (app.get_subcommand("list")->parsed()) {
     return standin::RunList(args.mCommon, args.mSearch, args.mBinsPath);
   }
   if (check.parsed()) {
-    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath,
+    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath, args.mMsc,
                              args.mCheckJobs);
   }
   return standin::RunDescribe(args.mCommon);

@@ -1,0 +1,141 @@
+#include "MscCues.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "Files.h"
+#include "Quoting.h"
+
+namespace standin {
+
+namespace {
+
+constexpr unsigned char kGo = 0x01;
+
+Json TextOrNull(const std::string &text) {
+  return text.empty() ? Json(nullptr) : Json(text);
+}
+
+// The listener's identity as the options name it: null for every one.
+Json IdentityJson(int value) {
+  return value < 0 ? Json(nullptr) : Json(value);
+}
+
+}  // namespace
+
+bool ReadMscListener(const MscOptions &options, MscListener &out) {
+  if (!options.mDevice.empty() && !ParseMscDevice(options.mDevice, out.mDevice)) {
+    std::cerr << "standin: --msc-device " << ShowName(options.mDevice)
+              << " is not a device number from 0 to 111, a group g1 to g15, or all\n";
+    return false;
+  }
+  if (!options.mFormat.empty() && !ParseMscFormat(options.mFormat, out.mFormat)) {
+    std::cerr << "standin: --msc-format " << ShowName(options.mFormat)
+              << " is not a format number from 1 to 126, video, projection or all\n";
+    return false;
+  }
+  return true;
+}
+
+std::optional<MscRead> LoadMscCues(const MscOptions &options) {
+  MscListener listener;
+  if (!ReadMscListener(options, listener)) {
+    return std::nullopt;
+  }
+  std::string error;
+  auto read = LoadMsc(options.mPath, listener, error);
+  if (!read) {
+    std::cerr << "standin: " << EscapedText(error) << "\n";
+    return std::nullopt;
+  }
+  for (const std::string &warning : read->mWarnings) {
+    std::cerr << "standin: warning: " << EscapedText(warning) << "\n";
+  }
+  return read;
+}
+
+bool NamesACue(const MscRead &read) {
+  for (const MscCue &cue : read.mCues) {
+    if (cue.mHasNumber) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string MscCueText(const MscCue &cue) {
+  std::string text = MscCommandName(cue.mCommand);
+  if (!cue.mHasNumber) {
+    return text + (cue.mCommand == kGo ? " of the next cue" : " without a cue number");
+  }
+  text += " " + ShowName(cue.mNumber);
+  if (!cue.mList.empty()) {
+    text += " list " + ShowName(cue.mList);
+  }
+  if (!cue.mPath.empty()) {
+    text += " path " + ShowName(cue.mPath);
+  }
+  return text;
+}
+
+std::string MscSourceText(const MscRead &read, const MidiPlace &place) {
+  if (!read.mMidiFile) {
+    return "byte " + std::to_string(place.mOffset);
+  }
+  return "track " + std::to_string(place.mTrack) + ", tick " + std::to_string(place.mTick) + ", " +
+         ClockText(place.mSeconds);
+}
+
+Json MscCueJson(const MscCue &cue) {
+  return {{"command", MscCommandName(cue.mCommand)},
+          {"list", TextOrNull(cue.mList)},
+          {"path", TextOrNull(cue.mPath)},
+          {"device", cue.mDevice},
+          {"format", cue.mFormat}};
+}
+
+Json MscSourceJson(const MscRead &read, const MidiPlace &place) {
+  if (!read.mMidiFile) {
+    return {{"offset", place.mOffset}};
+  }
+  // To the microsecond, the tempo map's own grain.
+  return {{"track", place.mTrack},
+          {"tick", place.mTick},
+          {"seconds", std::round(place.mSeconds * 1e6) / 1e6}};
+}
+
+std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
+  std::size_t messages = 0;
+  std::string commands;
+  for (const auto &[command, count] : read.mCommands) {
+    messages += count;
+    commands +=
+        (commands.empty() ? " (" : ", ") + std::to_string(count) + " " + MscCommandName(command);
+  }
+  commands += commands.empty() ? "" : ")";
+  return "msc: " + EscapedText(DisplayPath(options.mPath)) + ": " + std::to_string(messages) +
+         (messages == 1 ? " MSC message" : " MSC messages") + commands + ", " +
+         std::to_string(read.mNotHeard) + " more for other devices or formats, " +
+         std::to_string(read.mOtherSysEx) + " other system-exclusive " +
+         (read.mOtherSysEx == 1 ? "message" : "messages");
+}
+
+Json MscSummaryJson(const MscOptions &options, const MscRead &read) {
+  MscListener listener;
+  ParseMscDevice(options.mDevice.empty() ? "all" : options.mDevice, listener.mDevice);
+  ParseMscFormat(options.mFormat.empty() ? "all" : options.mFormat, listener.mFormat);
+  Json messages = Json::object();
+  for (const auto &[command, count] : read.mCommands) {
+    messages[MscCommandName(command)] = count;
+  }
+  return {{"file", DisplayPath(options.mPath)},
+          {"kind", read.mMidiFile ? "midi file" : "sysex dump"},
+          {"device", IdentityJson(listener.mDevice)},
+          {"format", IdentityJson(listener.mFormat)},
+          {"messages", messages},
+          {"otherDevicesOrFormats", read.mNotHeard},
+          {"otherSysEx", read.mOtherSysEx},
+          {"warnings", read.mWarnings}};
+}
+
+}  // namespace standin
