@@ -187,7 +187,7 @@ TEST(MscTest, CountsEachCommandAndWhatItPassesOver) {
   EXPECT_EQ(read->mNotHeard, 1u);
   EXPECT_EQ(read->mOtherSysEx, 2u);  // a maker's message, and MIDI time code
   ExpectCues(*read, {{kGo, "1", "", "", 1, 0, 0, kAny}});
-  EXPECT_EQ(standin::MscCommandName(0x2A), "command 0x2A");
+  EXPECT_EQ(standin::MscCommandName(0x2A), "command 0x2a");
   EXPECT_EQ(standin::MscCommandName(kJamClock), "GO/JAM_CLOCK");
 }
 
@@ -305,19 +305,19 @@ TEST(MscTest, EveryFaultIsAnErrorWithItsPlace) {
            ": the track chunk ends inside a channel message"},
       {"a data byte with no running status", header + first + Track(Bytes({0x00, 0x3C, 0x40})),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 1) +
-           ": data byte 0x3C where an event's status belongs, and no running status to repeat"},
+           ": data byte 0x3c where an event's status belongs, and no running status to repeat"},
       {"running status after a meta event",
        header + first +
            Track(Bytes({0x00, 0x90, 0x3C, 0x40}) + Meta(0, 0x01, "x") + Bytes({0x00, 0x3C, 0x00})),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 10) +
-           ": data byte 0x3C where an event's status belongs, and no running status to repeat"},
+           ": data byte 0x3c where an event's status belongs, and no running status to repeat"},
       {"a status byte inside a channel message",
        header + first + Track(Bytes({0x00, 0x90, 0x3C, 0x90})),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 3) +
            ": byte 0x90 where a data byte of channel message 0x90 belongs"},
       {"a system real-time byte as an event", header + first + Track(Bytes({0x00, 0xF8})),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 1) +
-           ": byte 0xF8 is not an event a MIDI file's track holds"},
+           ": byte 0xf8 is not an event a MIDI file's track holds"},
       {"a tempo of 2 bytes", header + first + Track(Meta(0, 0x51, Bytes({0x07, 0xA1}))),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 1) +
            ": a tempo event of 2 bytes; a tempo is 3 bytes of microseconds per quarter note"},
@@ -356,7 +356,7 @@ TEST(MscTest, EveryFaultIsAnErrorWithItsPlace) {
        "desk.mid: byte 8: the LOAD's Q_list holds byte 0x78: a cue is written with the digits 0-9 "
        "and \".\""},
       {"a Q_path holding a control byte", Msc(kAllCall, kVideo, kGo, Cue("1", "2", "\x1b")),
-       "desk.mid: byte 10: the GO's Q_path holds byte 0x1B: a cue is written with the digits 0-9 "
+       "desk.mid: byte 10: the GO's Q_path holds byte 0x1b: a cue is written with the digits 0-9 "
        "and \".\""},
       {"an empty Q_number before a Q_list", Msc(kAllCall, kVideo, kGo, Bytes({0x00, 0x31})),
        "desk.mid: byte 6: the GO's Q_number is empty"},

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Quoting.h"
+
 namespace standin {
 
 namespace {
@@ -14,11 +16,6 @@ constexpr unsigned char kEndOfTrack = 0x2F;
 constexpr unsigned char kTempo = 0x51;
 constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note: 120 a minute
 constexpr std::size_t kChunkHeader = 8;     // type and length
-
-std::string HexByte(unsigned char byte) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
 
 unsigned char At(const std::string &bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
@@ -330,7 +327,7 @@ bool FileReader::ReadTrack(std::size_t at, std::size_t end) {
     unsigned char status = At(mBytes, at);
     if (status < 0x80) {
       if (running == 0) {
-        return Fail(at, "data byte " + HexByte(status) +
+        return Fail(at, "data byte " + ByteText(status) +
                             " where an event's status belongs, and no running status to repeat");
       }
       status = running;
@@ -346,10 +343,10 @@ bool FileReader::ReadTrack(std::size_t at, std::size_t end) {
           return Fail(eventAt, "the track chunk ends inside a channel message");
         }
         if (At(mBytes, at) >= 0x80) {
-          return Fail(at, "byte " + HexByte(At(mBytes, at)) +
+          return Fail(at, "byte " + ByteText(At(mBytes, at)) +
                               " where a data byte of channel "
                               "message " +
-                              HexByte(status) + " belongs");
+                              ByteText(status) + " belongs");
         }
         ++at;
       }
@@ -400,7 +397,7 @@ bool FileReader::ReadTrack(std::size_t at, std::size_t end) {
       }
     } else {
       return Fail(eventAt,
-                  "byte " + HexByte(status) + " is not an event a MIDI file's track holds");
+                  "byte " + ByteText(status) + " is not an event a MIDI file's track holds");
     }
   }
   CloseOpenMessage();
@@ -413,7 +410,7 @@ bool ReadDump(const std::string &bytes, const std::string &fileName, MidiRead &o
   std::size_t at = 0;
   while (at < bytes.size()) {
     if (At(bytes, at) != kSysEx) {
-      error = fileName + ": " + PlaceText(0, at) + ": byte " + HexByte(At(bytes, at)) +
+      error = fileName + ": " + PlaceText(0, at) + ": byte " + ByteText(At(bytes, at)) +
               " where a message's F0 belongs";
       return false;
     }
@@ -437,6 +434,10 @@ bool ReadDump(const std::string &bytes, const std::string &fileName, MidiRead &o
 }
 
 }  // namespace
+
+std::string ByteText(unsigned char byte) {
+  return "0x" + Hex(std::string(1, static_cast<char>(byte)));
+}
 
 std::string PlaceText(int track, std::size_t offset) {
   return (track > 0 ? "track " + std::to_string(track) + ", " : std::string()) + "byte " +
@@ -477,7 +478,7 @@ bool ReadSysEx(const std::string &bytes, const std::string &fileName, MidiRead &
   }
   error = fileName + ": " +
           (bytes.empty() ? std::string("the file is empty")
-                         : "the file begins with " + HexByte(At(bytes, 0))) +
+                         : "the file begins with " + ByteText(At(bytes, 0))) +
           ": the two kinds read are a Standard MIDI File (it begins with \"MThd\") and a SysEx "
           "dump (it begins with F0)";
   return false;

@@ -31,6 +31,9 @@ struct MidiPlace {
 // "track 2, byte 1234" for a MIDI file, "byte 1234" for a dump.
 std::string PlaceText(int track, std::size_t offset);
 
+// A byte as messages name it: "0x9a".
+std::string ByteText(unsigned char byte);
+
 // A time as "m:ss.mmm", rounded to the millisecond.
 std::string ClockText(double seconds);
 

@@ -71,11 +71,6 @@ const CommandWord *CommandOf(unsigned char code) {
   return nullptr;
 }
 
-std::string HexByte(unsigned char byte) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  return std::string("0x") + kDigits[byte >> 4] + kDigits[byte & 0xF];
-}
-
 unsigned char At(const std::string &bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
 }
@@ -132,7 +127,7 @@ bool Decoder::Decode(const SysExMessage &message, std::string &error) {
     if (At(bytes, i) >= 0x80) {
       return Fail(
           message, i,
-          "byte " + HexByte(At(bytes, i)) + " inside an MSC message: its data bytes are below 0x80",
+          "byte " + ByteText(At(bytes, i)) + " inside an MSC message: its data bytes are below 0x80",
           error);
     }
   }
@@ -189,7 +184,7 @@ bool Decoder::CueData(const SysExMessage &message, std::size_t at, MscCue &cue,
       if ((c < '0' || c > '9') && c != '.') {
         return Fail(message, at,
                     "the " + command + "'s " + names[part] + " holds byte " +
-                        HexByte(At(bytes, at)) + ": a cue is written with the digits 0-9 and \".\"",
+                        ByteText(At(bytes, at)) + ": a cue is written with the digits 0-9 and \".\"",
                     error);
       }
       ++at;
@@ -253,7 +248,7 @@ bool ParseMscFormat(const std::string &text, int &format) {
 
 std::string MscCommandName(unsigned char command) {
   const CommandWord *word = CommandOf(command);
-  return word != nullptr ? word->mName : "command " + HexByte(command);
+  return word != nullptr ? word->mName : "command " + ByteText(command);
 }
 
 std::optional<MscRead> ParseMsc(const std::string &bytes, const std::string &fileName,

@@ -37,7 +37,7 @@ bool ParseMscDevice(const std::string &text, int &device);
 // A format number 1 to 126, "video" (0x30), "projection" (0x40) or "all".
 bool ParseMscFormat(const std::string &text, int &format);
 
-// "GO", "TIMED_GO", ..., or "command 0x2A" for a code without a name.
+// "GO", "TIMED_GO", ..., or "command 0x2a" for a code without a name.
 std::string MscCommandName(unsigned char command);
 
 struct MscCue {
