@@ -142,6 +142,10 @@ std::vector<FileCase> FileCases() {
                  SysExEvent(0, Msc(kAllCall, kVideo, kTimedGo, Bytes({0, 0, 0, 0, 0}))) +
                  EndOfTrack()),
        {{kGo, "", "", "", 1, 0, 0, kAny}, {kTimedGo, "", "", "", 1, 0, 0, kAny}}},
+      {"another maker's message without its F7, passed over",
+       Header(0, 1, 480) + Track(SysExEvent(0, Bytes({0xF0, 0x43, 0x10, 0x4C})) +
+                                 SysExEvent(0, go1) + EndOfTrack()),
+       {{kGo, "1", "", "", 1, 0, 0, kFirstEvent + 6 + 1}}},
       {"a track without its end-of-track event",
        Header(0, 1, 480) + Track(SysExEvent(0, go1)),
        {{kGo, "1", "", "", 1, 0, 0, kAny}}},
@@ -341,6 +345,10 @@ TEST(MscTest, EveryFaultIsAnErrorWithItsPlace) {
            ": an MSC message without its F7"},
       {"a dump with a byte between its messages", go1 + "\x90" + go1,
        "desk.mid: byte 8: byte 0x90 where a message's F0 belongs"},
+      {"another maker's message without its F7 in a dump", go1 + Bytes({0xF0, 0x43, 0x10}) + go1,
+       "desk.mid: byte 8: a system-exclusive message without its F7"},
+      {"a message too short to tell, without its F7, at the end of a dump",
+       go1 + Bytes({0xF0, 0x7F}), "desk.mid: byte 8: a system-exclusive message without its F7"},
       {"a status byte inside an MSC message of a MIDI file",
        header + first + Track(SysExEvent(0, Msc(kAllCall, kVideo, kGo, "1\x85")) + EndOfTrack()),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 9) +

@@ -45,11 +45,11 @@ std::optional<MscRead> LoadMscCues(const MscOptions &options) {
   std::string error;
   auto read = LoadMsc(options.mPath, listener, error);
   if (!read) {
-    std::cerr << "standin: " << EscapedText(error) << "\n";
+    std::cerr << "standin: " << error << "\n";
     return std::nullopt;
   }
   for (const std::string &warning : read->mWarnings) {
-    std::cerr << "standin: warning: " << EscapedText(warning) << "\n";
+    std::cerr << "standin: warning: " << warning << "\n";
   }
   return read;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "Files.h"
+#include "Quoting.h"
 #include "TarvockHost.h"
 
 namespace standin {
@@ -116,6 +117,11 @@ bool IsMsc(const std::string &bytes) {
 bool Decoder::Decode(const SysExMessage &message, std::string &error) {
   const std::string &bytes = message.mBytes;
   if (!IsMsc(bytes)) {
+    // A dump is complete messages alone; a MIDI file bounds each event, and
+    // another maker's message is not ours to judge.
+    if (!message.mComplete && !mOut.mMidiFile) {
+      return Fail(message, 0, "a system-exclusive message without its F7", error);
+    }
     ++mOut.mOtherSysEx;
     return true;
   }
@@ -125,10 +131,10 @@ bool Decoder::Decode(const SysExMessage &message, std::string &error) {
   const std::size_t end = bytes.size() - 1;  // the F7
   for (std::size_t i = 1; i < end; ++i) {
     if (At(bytes, i) >= 0x80) {
-      return Fail(
-          message, i,
-          "byte " + ByteText(At(bytes, i)) + " inside an MSC message: its data bytes are below 0x80",
-          error);
+      return Fail(message, i,
+                  "byte " + ByteText(At(bytes, i)) +
+                      " inside an MSC message: its data bytes are below 0x80",
+                  error);
     }
   }
   if (end <= kCommandAt) {
@@ -184,7 +190,8 @@ bool Decoder::CueData(const SysExMessage &message, std::size_t at, MscCue &cue,
       if ((c < '0' || c > '9') && c != '.') {
         return Fail(message, at,
                     "the " + command + "'s " + names[part] + " holds byte " +
-                        ByteText(At(bytes, at)) + ": a cue is written with the digits 0-9 and \".\"",
+                        ByteText(At(bytes, at)) +
+                        ": a cue is written with the digits 0-9 and \".\"",
                     error);
       }
       ++at;
@@ -280,7 +287,7 @@ std::optional<MscRead> LoadMsc(const std::string &path, const MscListener &liste
   if (!ReadWholeFile(path, bytes, error)) {
     return std::nullopt;
   }
-  return ParseMsc(bytes, DisplayPath(path), listener, error);
+  return ParseMsc(bytes, EscapedText(DisplayPath(path)), listener, error);
 }
 
 }  // namespace standin

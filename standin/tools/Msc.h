@@ -68,7 +68,8 @@ struct MscRead {
 // longer than the host's names, a TIMED_GO cut short.
 std::optional<MscRead> ParseMsc(const std::string &bytes, const std::string &fileName,
                                 const MscListener &listener, std::string &error);
-// The same, from a file, a pipe or standard input ("-").
+// The same, from a file, a pipe or standard input ("-"), the path escaped
+// in messages.
 std::optional<MscRead> LoadMsc(const std::string &path, const MscListener &listener,
                                std::string &error);
 
