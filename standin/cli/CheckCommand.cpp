@@ -242,65 +242,78 @@ Json RecordedJson(const CheckView &view) {
   return summary;
 }
 
+// Written as it is produced, an element at a time: a check of a million
+// findings never holds them all as JSON.
 void PrintJson(const CheckView &view) {
   const CheckReport &report = view.mReport;
-  Json findings = Json::array();
+  JsonWriter json(std::cout);
+  json.BeginObject();
+  json.Key("mode");
+  json.Value(view.mMode);
+  json.Key("delimiter");
+  json.Value(std::string(1, view.mSettings.mDelimiter));
+  json.Key("mediaWithoutBins");
+  json.Value(view.EmptyMedia());
+  json.Key("findings");
+  json.BeginArray();
   for (const Finding &f : report.mFindings) {
-    findings.push_back(FindingJson(view, f));
+    json.Value(FindingJson(view, f));
   }
-  Json lookAlikes = Json::array();
+  json.End();
+  json.Key("lookAlikes");
+  json.BeginArray();
   for (const LookAlike &l : view.mLookAlikes) {
     const std::vector<std::string> &names = view.BinsOf(l.mMedia);
-    lookAlikes.push_back(
-        {{"media", view.Word(l.mMedia)},
-         {"bin", l.mBin},
-         {"name", names[static_cast<std::size_t>(l.mBin) - 1]},
-         {"line", LineJson(view.LineOf(l.mMedia, l.mBin))},
-         {"text", l.mText},
-         {"twin", l.mTwin},
-         {"twinName", names[static_cast<std::size_t>(l.mTwin) - 1]},
-         {"twinLine", LineJson(view.LineOf(l.mMedia, l.mTwin))},
-         {"twinText", l.mTwinText},
-         {"differsIn", l.mCaseOnly ? "letter case" : "invisible or space-like characters"}});
+    json.Value({{"media", view.Word(l.mMedia)},
+                {"bin", l.mBin},
+                {"name", names[static_cast<std::size_t>(l.mBin) - 1]},
+                {"line", LineJson(view.LineOf(l.mMedia, l.mBin))},
+                {"text", l.mText},
+                {"twin", l.mTwin},
+                {"twinName", names[static_cast<std::size_t>(l.mTwin) - 1]},
+                {"twinLine", LineJson(view.LineOf(l.mMedia, l.mTwin))},
+                {"twinText", l.mTwinText},
+                {"differsIn", l.mCaseOnly ? "letter case" : "invisible or space-like characters"}});
   }
-  Json blankEdges = Json::array();
+  json.End();
+  json.Key("blankEdges");
+  json.BeginArray();
   for (const BlankEdge &b : view.mBlankEdges) {
-    blankEdges.push_back({{"media", view.Word(b.mMedia)},
-                          {"bin", b.mBin},
-                          {"name", view.BinsOf(b.mMedia)[static_cast<std::size_t>(b.mBin) - 1]},
-                          {"line", LineJson(view.LineOf(b.mMedia, b.mBin))},
-                          {"text", b.mText},
-                          {"at", b.mAtStart && b.mAtEnd ? "both ends"
-                                 : b.mAtStart           ? "start"
-                                                        : "end"},
-                          {"meantFor", b.mMeantFor}});
+    json.Value({{"media", view.Word(b.mMedia)},
+                {"bin", b.mBin},
+                {"name", view.BinsOf(b.mMedia)[static_cast<std::size_t>(b.mBin) - 1]},
+                {"line", LineJson(view.LineOf(b.mMedia, b.mBin))},
+                {"text", b.mText},
+                {"at", b.mAtStart && b.mAtEnd ? "both ends"
+                       : b.mAtStart           ? "start"
+                                              : "end"},
+                {"meantFor", b.mMeantFor}});
   }
-  Json cues = Json::array();
-  ForEachCue(view, [&](const CueAnswer &c, const MscCue *recorded) {
-    cues.push_back(CueJson(view, c, recorded));
+  json.End();
+  json.Key("emptyCueList");
+  json.Value(view.mEmptyCueList);
+  json.Key("cues");
+  json.BeginArray();
+  ForEachCue(view, [&json, &view](const CueAnswer &c, const MscCue *recorded) {
+    json.Value(CueJson(view, c, recorded));
   });
-  Json document = {{"mode", view.mMode},
-                   {"delimiter", std::string(1, view.mSettings.mDelimiter)},
-                   {"mediaWithoutBins", view.EmptyMedia()},
-                   {"findings", findings},
-                   {"lookAlikes", lookAlikes},
-                   {"blankEdges", blankEdges},
-                   {"emptyCueList", view.mEmptyCueList},
-                   {"cues", cues},
-                   {"summary",
-                    {{"bins", report.mBinsChecked},
-                     {"shadowed", view.mShadowed},
-                     {"unreachable", view.mUnreachable},
-                     {"notes", report.Count(FindingKind::kNoDelimiter)},
-                     {"warnings", view.Warnings()},
-                     {"cues", report.mCues.size()},
-                     {"cuesDiffering", report.CuesDiffering()},
-                     {"cuesUnmatched", view.mUnmatched},
-                     {"clean", view.mClean}}}};
+  json.End();
+  json.Key("summary");
+  json.Value({{"bins", report.mBinsChecked},
+              {"shadowed", view.mShadowed},
+              {"unreachable", view.mUnreachable},
+              {"notes", report.Count(FindingKind::kNoDelimiter)},
+              {"warnings", view.Warnings()},
+              {"cues", report.mCues.size()},
+              {"cuesDiffering", report.CuesDiffering()},
+              {"cuesUnmatched", view.mUnmatched},
+              {"clean", view.mClean}});
   if (view.mRecorded != nullptr) {
-    document["msc"] = RecordedJson(view);
+    json.Key("msc");
+    json.Value(RecordedJson(view));
   }
-  std::cout << Dump(document) << "\n";
+  json.End();
+  std::cout << "\n";
 }
 
 // ---- Text.

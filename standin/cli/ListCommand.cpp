@@ -30,26 +30,41 @@ int RunList(const CommonOptions &common, const SearchOptions &options,
     return kExitError;
   }
   const Session &session = *show->mSession;
-  Json lists = Json::array();
+  // JSON as it is produced: a bin at a time, never the whole list at once.
+  JsonWriter json(std::cout);
+  if (common.mJson) {
+    json.BeginObject();
+    json.Key("media");
+    json.BeginArray();
+  }
   for (const int media : MediaToList(*show)) {
     const std::string word = MediaWordOf(session, media, std::to_string(media));
     const std::vector<std::string> &names = session.Bins(media);
-    Json bins = Json::array();
+    if (common.mJson) {
+      json.BeginObject();
+      json.Key("media");
+      json.Value(word);
+      json.Key("bins");
+      json.BeginArray();
+    }
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (common.mJson) {
-        bins.push_back({{"bin", i + 1}, {"name", names[i]}});
+        json.Value({{"bin", i + 1}, {"name", names[i]}});
       } else {
         std::cout << word << " bin " << i + 1 << " " << ShowName(names[i]) << "\n";
       }
     }
     if (common.mJson) {
-      lists.push_back({{"media", word}, {"bins", bins}});
+      json.End();
+      json.End();
     } else if (names.empty()) {
       std::cout << word << ": no bins\n";
     }
   }
   if (common.mJson) {
-    std::cout << Dump(Json{{"media", lists}}) << "\n";
+    json.End();
+    json.End();
+    std::cout << "\n";
   }
   return kExitAllMatched;
 }

@@ -4,21 +4,14 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "Commands.h"
+#include "JsonText.h"
 #include "Session.h"
 
 namespace standin {
-
-using Json = nlohmann::ordered_json;
-
-// The document, indented by two. A text that is not UTF-8 shows U+FFFD for
-// each byte that cannot be encoded, and gains a sibling "KEYBytes" with its
-// exact bytes in hex ("nameBytes": "31303aff").
-std::string Dump(const Json &json);
 
 // Opens the module named (or the one beside the program) and sets up the
 // trace; null after printing the error.
