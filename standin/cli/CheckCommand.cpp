@@ -163,16 +163,25 @@ std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
     std::cerr << "standin: checking " << Grouped(bins) << " bins takes up to " << Grouped(work)
               << " bin queries\n";
   }
-  ProgressLine line(bins, work, !quiet);
-  const ProgressSink progress = [&line](std::size_t doneBins, uint64_t doneWork) {
-    line.Add(doneBins, doneWork);
-  };
-  if (workers <= 1) {
-    return CheckShow(session, settings, cues, progress);
-  }
   std::string error;
-  auto report =
-      CheckInWorkers(session, show.mBins, settings, cues, workers, hangAfter, progress, error);
+  std::optional<CheckReport> report;
+  {
+    ProgressLine line(bins, work, !quiet);
+    const ProgressSink progress = [&line](std::size_t doneBins, uint64_t doneWork) {
+      line.Add(doneBins, doneWork);
+    };
+    if (workers <= 1) {
+      report = CheckShow(session, settings, cues, progress);
+    } else {
+      report =
+          CheckInWorkers(session, show.mBins, settings, cues, workers, hangAfter, progress, error);
+    }
+  }  // the progress line is cleared before anything is said
+  // A module that published what the show cannot hold checked nothing.
+  if (report && !report->mFault.empty()) {
+    error = report->mFault;
+    report.reset();
+  }
   if (!report) {
     std::cerr << "standin: " << error << "\n";
   }
@@ -185,18 +194,24 @@ Json LineJson(int line) {
   return line > 0 ? Json(line) : Json(nullptr);
 }
 
+// A bin's name, or null for a number the show does not have.
+Json NameJson(const std::vector<std::string> &names, int32_t bin) {
+  return bin >= 1 && static_cast<std::size_t>(bin) <= names.size()
+             ? Json(names[static_cast<std::size_t>(bin) - 1])
+             : Json(nullptr);
+}
+
 Json FindingJson(const CheckView &view, const Finding &f) {
   const std::vector<std::string> &names = view.BinsOf(f.mMedia);
   Json finding = {{"kind", FindingWord(f.mKind)},
                   {"media", view.Word(f.mMedia)},
                   {"bin", f.mBin},
-                  {"name", names[static_cast<std::size_t>(f.mBin) - 1]},
+                  {"name", NameJson(names, f.mBin)},
                   {"line", LineJson(view.LineOf(f.mMedia, f.mBin))},
                   {"text", f.mText}};
   if (f.mKind == FindingKind::kShadowed || f.mKind == FindingKind::kUnreachable) {
     finding["winner"] = f.mWinner > 0 ? Json(f.mWinner) : Json(nullptr);
-    finding["winnerName"] =
-        f.mWinner > 0 ? Json(names[static_cast<std::size_t>(f.mWinner) - 1]) : Json(nullptr);
+    finding["winnerName"] = NameJson(names, f.mWinner);
     finding["winnerLine"] = LineJson(view.LineOf(f.mMedia, f.mWinner));
   }
   return finding;
@@ -512,7 +527,12 @@ int RunCheckWorker() {
     return kExitError;
   }
   session->LoadBins(task.mBins);
-  std::cout << ResultText(CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout)));
+  const CheckReport report = CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout));
+  if (!report.mFault.empty()) {
+    std::cerr << "standin: " << report.mFault << "\n";
+    return kExitError;
+  }
+  std::cout << ResultText(report);
   return kExitAllMatched;
 }
 

@@ -131,6 +131,12 @@ int RunFind(const CommonOptions &common, const SearchOptions &options, const std
   bool allMatched = true;
   for (const std::string &name : names) {
     const Lookup lookup = session.Find(*actor, name);
+    // A bin the show does not have, or half a publication, is no answer.
+    if (const std::string fault = session.PublicationFault(lookup, effective.mMedia, name);
+        !fault.empty()) {
+      std::cerr << "standin: " << fault << "\n";
+      return kExitError;
+    }
     allMatched = allMatched && lookup.mMatched;
     const std::string *binName = PublishedName(lookup, mediaBins);
     if (common.mJson) {

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "Quoting.h"
+
 namespace standin {
 
 std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error) {
@@ -93,6 +95,7 @@ Lookup Session::Trigger(Instance &actor) {
     lookup.mBin = published.mBin;
     mBinNumberOutput[actor.PropertiesRef()] = published.mBin;
   }
+  lookup.mFound = published.mFound;
   lookup.mBinNumberOutput = mBinNumberOutput[actor.PropertiesRef()];
   return lookup;
 }
@@ -107,6 +110,10 @@ TriggerPublications ReadPublications(const std::vector<Publication> &published, 
       read.mBinNumber = true;
       read.mBin = published[i].mPayload;
     }
+    if (published[i].mPropertiesRef == propertiesRef && published[i].mOutput == foundOutput &&
+        published[i].mPayload != 0) {
+      read.mFound = true;
+    }
   }
   if (read.mCount == 2) {
     const Publication &bin = published[from];
@@ -117,6 +124,26 @@ TriggerPublications ReadPublications(const std::vector<Publication> &published, 
                        found.mPayload == 1;
   }
   return read;
+}
+
+std::string Session::PublicationFault(const Lookup &lookup, int media,
+                                      const std::string &name) const {
+  const std::size_t count = Bins(media).size();
+  std::string what;
+  if (lookup.mMatched && (lookup.mBin < 1 || static_cast<std::size_t>(lookup.mBin) > count)) {
+    const auto word = mWords.find(media);
+    what = "published bin " + std::to_string(lookup.mBin) + ", but the show holds " +
+           (count == 0 ? "no" : std::to_string(count)) + " " +
+           (word != mWords.end() ? EscapedText(word->second) : std::to_string(media)) +
+           (count == 1 ? " bin" : " bins");
+  } else if (lookup.mMatched && !lookup.mFound) {
+    what = "published bin " + std::to_string(lookup.mBin) + " without its found trigger";
+  } else if (!lookup.mMatched && lookup.mFound) {
+    what = "fired its found trigger without publishing a bin number";
+  } else {
+    return {};
+  }
+  return "the module's trigger for " + ShowName(name) + " " + what;
 }
 
 }  // namespace standin

@@ -26,6 +26,7 @@ struct TriggerPublications {
   std::size_t mCount = 0;  // publications of any instance
   bool mBinNumber = false;
   int32_t mBin = 0;
+  bool mFound = false;  // the found trigger, on, of that instance
   bool mAsExpected = false;
 };
 TriggerPublications ReadPublications(const std::vector<Publication> &published, std::size_t from,
@@ -33,9 +34,10 @@ TriggerPublications ReadPublications(const std::vector<Publication> &published, 
                                      int32_t foundOutput);
 
 struct Lookup {
-  bool mMatched = false;
+  bool mMatched = false;         // a bin number was published
   int32_t mBin = 0;              // the bin published, when matched
   int32_t mBinNumberOutput = 0;  // the bin_number output as it stands afterwards
+  bool mFound = false;           // the found trigger fired
 };
 
 class Session {
@@ -73,6 +75,13 @@ class Session {
   Lookup Find(Instance &actor, const std::string &name);
   // Delivers a trigger alone, on the name the actor holds; reads the same.
   Lookup Trigger(Instance &actor);
+
+  // What is wrong with what the lookup of name published, for the bins of
+  // the media type searched: a bin number outside 1 to their count, a bin
+  // number without the found trigger, or the found trigger without a bin
+  // number. Empty when it is sound; else the message, which names what was
+  // published and how many bins the show holds.
+  std::string PublicationFault(const Lookup &lookup, int media, const std::string &name) const;
 
  private:
   Session() = default;

@@ -41,6 +41,13 @@ void AnswerCues(Session &session, const CheckSettings &settings, int media,
   for (const std::string &cue : cues) {
     const Lookup byDelimited = session.Find(*delimited, cue);
     const Lookup byPrefix = session.Find(*prefix, cue);
+    report.mFault = session.PublicationFault(byDelimited, media, cue);
+    if (report.mFault.empty()) {
+      report.mFault = session.PublicationFault(byPrefix, media, cue);
+    }
+    if (!report.mFault.empty()) {
+      break;
+    }
     report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
                             byPrefix.mMatched ? byPrefix.mBin : 0});
   }
@@ -72,6 +79,10 @@ void CheckBins(Session &session, const CheckSettings &settings, int media,
     auto known = winners.find(text);
     if (known == winners.end()) {
       const Lookup lookup = session.Find(*actor, text);
+      report.mFault = session.PublicationFault(lookup, media, text);
+      if (!report.mFault.empty()) {
+        break;
+      }
       known = winners.emplace(text, lookup.mMatched ? lookup.mBin : 0).first;
     }
     AddFindings(settings, media, bin, name, text, known->second, report);
@@ -140,8 +151,11 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
   CheckReport report;
   for (const int media : settings.mMedia) {
     CheckBins(session, settings, media, progress, report);
-    if (!cues.empty()) {
+    if (report.mFault.empty() && !cues.empty()) {
       AnswerCues(session, settings, media, cues, report);
+    }
+    if (!report.mFault.empty()) {
+      break;
     }
   }
   return report;

@@ -48,6 +48,9 @@ struct CueAnswer {
 };
 
 struct CheckReport {
+  // Set when the module published what the show cannot hold (see
+  // Session::PublicationFault): the check stopped there and proves nothing.
+  std::string mFault;
   std::size_t mBinsChecked = 0;
   std::vector<Finding> mFindings;
   std::vector<CueAnswer> mCues;

@@ -1,0 +1,73 @@
+// The actor with faults put in, chosen by the name searched for, so that one
+// module shows each way a module can mislead the host about what it found:
+//   "far"       publishes bin 1,000,000, which no show here has, and the found trigger
+//   "no-found"  publishes bin 1 without the found trigger
+//   "no-bin"    fires the found trigger without a bin number
+//   "exit"      ends the process with status 0, inside ApplyInputValue
+// Any other name is searched for as the actor does. The stand-in host must
+// report each as an error, never as a clean answer.
+#include <cstdlib>
+#include <cstring>
+
+#include "ActorData.h"
+
+namespace {
+
+// The last name delivered; the stand-in host triggers right after it.
+char sName[kBinNameBytes];
+
+void Publish(HostParams *params, ActorInfo *ioActorInfo, int32_t output, uint16_t type,
+             int32_t payload) {
+  Value value{};
+  value.mType = type;
+  value.mPayload.mInt = payload;
+  params->mServices->PublishOutput(ioActorInfo->mPropertiesRef, output, &value);
+}
+
+bool Named(const char *name) {
+  return std::strcmp(sName, name) == 0;
+}
+
+void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_t index,
+                                        int32_t unused, const Value *value) noexcept {
+  if (index == kInName && value != nullptr && value->mPayload.mString != nullptr) {
+    std::strncpy(sName, HostStringText(value->mPayload.mString), sizeof sName - 1);
+  }
+  if (index == kInTrigger && params != nullptr) {
+    if (Named("far")) {
+      Publish(params, ioActorInfo, kOutBinIndex, kValueTypeInt, 1000000);
+      Publish(params, ioActorInfo, kOutTrigger, kValueTypeBool, 1);
+      return;
+    }
+    if (Named("no-found")) {
+      Publish(params, ioActorInfo, kOutBinIndex, kValueTypeInt, 1);
+      return;
+    }
+    if (Named("no-bin")) {
+      Publish(params, ioActorInfo, kOutTrigger, kValueTypeBool, 1);
+      return;
+    }
+    if (Named("exit")) {
+      std::exit(0);
+    }
+  }
+  ApplyInputValue(params, ioActorInfo, index, unused, value);
+}
+
+}  // namespace
+
+extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
+  ioActorInfo->mActorName = kActorName;
+  ioActorInfo->mCategory = 0x636E746C;  // 'cntl'
+  ioActorInfo->mClassID = 0x754B7A64;   // 'uKzd'
+  ioActorInfo->mWord12 = 256;
+  ioActorInfo->GetPropertyText = GetPropertyText;
+  ioActorInfo->GetHelpText = GetHelpText;
+  ioActorInfo->CreateActorData = CreateActorData;
+  ioActorInfo->DisposeActorData = DisposeActorData;
+  ioActorInfo->IgnoreNotice = IgnoreNotice;
+  ioActorInfo->ApplyInputValue = MisbehavingApplyInputValue;
+  ioActorInfo->FormatInputValue = FormatInputValue;
+  ioActorInfo->GetActorAreaSize = GetActorAreaSize;
+  ioActorInfo->DrawActorArea = DrawActorArea;
+}
