@@ -344,6 +344,43 @@ TEST_F(ActorTest, ASecondDisposalReportsTheMissingRecordAndFreesNothing) {
   EXPECT_TRUE(host.mFaults.empty());
 }
 
+#if defined(TARVOCK_LONG_TESTS)
+// A host that claims every bin exists, the only match at the largest bin
+// number: the walk asks for every bin up to it, and publishes it; with no
+// match at all it ends there rather than wrapping the number round. Twice
+// 2^31 queries, so only where the build asks for long tests.
+int32_t sLongWalkQueries = 0;
+
+bool8 TVK_ABI EveryBinExists(ActorInfo * /*info*/, uint16_t /*mediaType*/, int32_t bin, char *name,
+                             int32_t * /*binUniqueID*/, int32_t * /*mediaCount*/) {
+  sLongWalkQueries = bin;
+  name[0] = bin == 2147483647 ? 'L' : 'x';
+  name[1] = '\0';
+  return 1;
+}
+
+TEST(LongWalk, TheLargestBinNumberIsWalkedToAndFound) {
+  standin::Host host;
+  standin::Instance actor(host, LinkedRecord(), kRef);
+  actor.CreateActorData();
+  host.mLogging = false;
+  host.Services()->QueryMediaBin = EveryBinExists;
+  actor.ApplyInt(kInDelimited, 0, kValueTypeBool);
+  actor.ApplyName("L", kInName);
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
+  EXPECT_EQ(sLongWalkQueries, 2147483647);
+  ASSERT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.mPublished[0].mPayload, 2147483647);
+
+  host.mPublished.clear();
+  sLongWalkQueries = 0;
+  actor.ApplyName("none", kInName);
+  actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
+  EXPECT_EQ(sLongWalkQueries, 2147483647);
+  EXPECT_TRUE(host.mPublished.empty());
+}
+#endif
+
 TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverything) {
   standin::Host host;
   host.mAllocationFails = [](uint64_t) { return true; };

@@ -100,22 +100,20 @@ TEST(BinsFile, ErrorsNameTheFileAndTheLine) {
 // What WriteBins writes, line by line, and that reading it gives the show back.
 TEST(BinsFile, WrittenShowsReadBackTheSame) {
   standin::Bins bins;
-  bins.mByMedia[1] = {"10:Thunder",
-                      "",
-                      "  lead",
-                      "trail ",
-                      "#h",
-                      "[b",
-                      "\"q",
-                      "a\tb\r\n",
-                      "back\\slash",
-                      "inner\"quote",
-                      std::string(999, 'n')};
+  bins.mByMedia[1] = {"10:Thunder",  "",
+                      "  lead",      "trail ",
+                      "#h",          "[b",
+                      "\"q",         "a\tb\r\n",
+                      "back\\slash", "inner\"quote",
+                      "cr\ronly",    "ends in cr\r",
+                      " c:\\temp",   std::string(999, 'n')};
   bins.mByMedia[2] = {};
   bins.mByMedia[5] = {"stage"};
   const std::string expected =
       "[video]\n10:Thunder\n\"\"\n\"  lead\"\n\"trail \"\n\"#h\"\n"
-      "\"[b\"\n\"\\\"q\"\n\"a\\tb\\r\\n\"\nback\\slash\ninner\"quote\n" +
+      "\"[b\"\n\"\\\"q\"\n\"a\\tb\\r\\n\"\nback\\slash\ninner\"quote\n"
+      // A CR alone is quoted too; a backslash in a quoted name is escaped.
+      "\"cr\\ronly\"\n\"ends in cr\\r\"\n\" c:\\\\temp\"\n" +
       std::string(999, 'n') + "\n[audio]\n[3D]\nstage\n";
   const std::string written = standin::WriteBins(bins, kWords);
   EXPECT_EQ(written, expected);

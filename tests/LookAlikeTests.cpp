@@ -16,6 +16,8 @@ TEST(LookAlike, TextsReadAsTheyShow) {
   } cases[] = {
       {"Intro", "intro"},
       {"INTRO:Stage", "intro:stage"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},  // A to Z, both ends
+      {"@[`{", "@[`{"},                       // the bytes around the letters stay
       {"Black\xC2\xA0out", "black out"},      // no-break space: a space
       {"Black\xE2\x80\xAFout", "black out"},  // narrow no-break space
       {"1\xE2\x80\x8B"

@@ -37,6 +37,9 @@ inline constexpr MatchCase kMatchCases[] = {
     {"10", "1", 1, ':', false},
     {"10", "10:x:y", 1, ':', true},
     {"10:a", "10:a", 1, ':', false},
+    {"10:", "10:Cue", 1, ':', false},  // the head ends before the delimiter
+    {"10:", "10:", 1, ':', false},
+    {"10:", "10:Cue", 0, ':', true},
     {"10:a", "10:a:b", 1, ':', false},
     {"", "", 1, ':', true},
     {"", ":x", 1, ':', true},
