@@ -3,8 +3,11 @@
 // shadowed bin's text publishes the earlier bin named.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Check.h"
 #include "ProgramPaths.h"
@@ -12,16 +15,32 @@
 
 namespace {
 
-std::string RandomName(std::mt19937 &random) {
+// A random bin name, built from its head: the bytes before its first
+// delimiter, then (or not) the delimiter and a tail of any bytes. The text
+// that should select it is known from how it was built.
+struct RandomBin {
+  std::string mName;
+  std::string mHead;
+};
+
+RandomBin MakeRandomBin(std::mt19937 &random, char delimiter) {
   // Few letters and short names, so that heads and prefixes collide often.
   static const char kAlphabet[] = "01:a:A \t";
-  std::uniform_int_distribution<int> length(0, 5);
+  std::uniform_int_distribution<int> length(0, 3);
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kAlphabet - 2);
-  std::string name;
+  RandomBin bin;
   for (int i = length(random); i > 0; --i) {
-    name += kAlphabet[letter(random)];
+    const char c = kAlphabet[letter(random)];
+    bin.mHead += c == delimiter ? 'a' : c;
   }
-  return name;
+  bin.mName = bin.mHead;
+  if (random() % 2 == 0) {
+    bin.mName += delimiter;
+    for (int i = length(random); i > 0; --i) {
+      bin.mName += kAlphabet[letter(random)];
+    }
+  }
+  return bin;
 }
 
 TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
@@ -32,16 +51,19 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
   std::size_t reachable = 0;
   std::size_t reported = 0;
   for (int show = 0; show < 60; ++show) {
+    const bool delimited = show % 2 == 0;
+    const char delimiter = show % 3 == 0 ? ' ' : ':';
     standin::Bins bins;
+    std::map<int, std::vector<std::string>> heads;
     std::uniform_int_distribution<int> count(0, 12);
     for (int media : {1, 5}) {
       for (int i = count(random); i > 0; --i) {
-        bins.mByMedia[media].push_back(RandomName(random));
+        const RandomBin bin = MakeRandomBin(random, delimiter);
+        bins.mByMedia[media].push_back(bin.mName);
+        heads[media].push_back(bin.mHead);
       }
     }
     session->LoadBins(bins);
-    const bool delimited = show % 2 == 0;
-    const char delimiter = show % 3 == 0 ? ' ' : ':';
     standin::CheckSettings settings{{1, 5}, delimited, delimiter};
     const standin::CheckReport report = standin::CheckShow(*session, settings, {});
 
@@ -59,7 +81,7 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
         auto actor = session->NewActor();
         session->Configure(*actor, media, delimited ? 1 : 0, static_cast<unsigned char>(delimiter));
         const standin::Lookup lookup =
-            session->Find(*actor, standin::OwnText(names[i], delimited, delimiter));
+            session->Find(*actor, delimited ? heads[media][i] : names[i]);
         SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) + " bin " +
                      std::to_string(bin) + " " + standin::ShowName(names[i]));
         if (notReached.count(bin) == 0) {
@@ -84,6 +106,59 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
   EXPECT_GT(reported, 50U);
   EXPECT_EQ(session->GetHost().LiveBlocks(), 0U);
   EXPECT_TRUE(session->GetHost().mFaults.empty());
+}
+
+// The findings of small shows, bin by bin, in the order the check makes them.
+TEST(CheckFindings, EachBinGetsTheFindingsOfItsName) {
+  using standin::FindingKind;
+  struct Expected {
+    FindingKind mKind;
+    int32_t mBin;
+    std::string mText;
+    int32_t mWinner;
+  };
+  const struct {
+    bool mDelimited;
+    std::vector<std::string> mNames;
+    std::vector<Expected> mFindings;
+  } cases[] = {
+      // The empty name holds no delimiter: a note, and no empty-head warning.
+      {true,
+       {"", ":x", "a", "a:b", "b:c", "b:d"},
+       {{FindingKind::kNoDelimiter, 1, "", 1},
+        {FindingKind::kShadowed, 2, "", 1},
+        {FindingKind::kEmptyHead, 2, "", 1},
+        {FindingKind::kNoDelimiter, 3, "a", 3},
+        {FindingKind::kShadowed, 4, "a", 3},
+        {FindingKind::kShadowed, 6, "b", 5}}},
+      {true, {":x"}, {{FindingKind::kEmptyHead, 1, "", 1}}},
+      {true, {""}, {{FindingKind::kNoDelimiter, 1, "", 1}}},
+      {true, {"a\tb:c"}, {{FindingKind::kUnreachable, 1, "a\tb", 0}}},
+      // Prefix mode: the whole name, and no notes or warnings.
+      {false, {"", "1", "10", "1", ":x"}, {{FindingKind::kShadowed, 4, "1", 2}}},
+  };
+  std::string error;
+  auto session = standin::Session::Open(standin::DefaultModulePath(), error);
+  ASSERT_NE(session, nullptr) << error;
+  for (const auto &c : cases) {
+    standin::Bins bins;
+    bins.mByMedia[1] = c.mNames;
+    session->LoadBins(bins);
+    const standin::CheckReport report =
+        standin::CheckShow(*session, standin::CheckSettings{{1}, c.mDelimited, ':'}, {});
+    SCOPED_TRACE(standin::ShowName(c.mNames.front()) + (c.mDelimited ? " delimited" : " prefix"));
+    ASSERT_EQ(report.mFindings.size(), c.mFindings.size());
+    for (std::size_t i = 0; i < c.mFindings.size(); ++i) {
+      const standin::Finding &found = report.mFindings[i];
+      const Expected &expected = c.mFindings[i];
+      EXPECT_EQ(found.mKind, expected.mKind) << "finding " << i;
+      EXPECT_EQ(found.mMedia, 1) << "finding " << i;
+      EXPECT_EQ(found.mBin, expected.mBin) << "finding " << i;
+      EXPECT_EQ(found.mText, expected.mText) << "finding " << i;
+      EXPECT_EQ(found.mWinner, expected.mWinner) << "finding " << i;
+    }
+    EXPECT_EQ(report.mBinsChecked, c.mNames.size());
+  }
 }
 
 TEST(CheckSplit, RangesCoverEveryBinOnceInOrderWithTheLaterOnesShorter) {

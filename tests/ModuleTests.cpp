@@ -6,20 +6,33 @@
 #include <vector>
 
 #include "Expected.h"
-#include "ExpectedRecord.h"
 #include "ModuleFixture.h"
 
 using standin::Service;
 
 namespace {
 
+// The record's layout as this test knows it: the slots from byte 320 (328
+// with 8-byte addresses), one address each; slots 5 and 11 are the host's.
+constexpr std::size_t kAddressBytes = sizeof(void *);
+constexpr std::size_t kFirstSlot = kAddressBytes == 4 ? 320 : 328;
+constexpr std::size_t kSlots = 15;
+
+bool HostSlot(std::size_t slot) {
+  return slot == 5 || slot == 11;
+}
+
+// Whether GetActorInfo may write the byte: the category (bytes 0 to 3), the
+// class code (8 to 11), the word at byte 12, the name's address at byte 24,
+// and every slot but the host's.
 bool Written(std::size_t at) {
-  for (const standin::ByteRange &range : standin::RecordWrites()) {
-    if (at >= range.mAt && at < range.mAt + range.mSize) {
-      return true;
-    }
+  if (at < 4 || (at >= 8 && at < 16) || (at >= 24 && at < 24 + kAddressBytes)) {
+    return true;
   }
-  return false;
+  if (at < kFirstSlot || at >= kFirstSlot + kSlots * kAddressBytes) {
+    return false;
+  }
+  return !HostSlot((at - kFirstSlot) / kAddressBytes);
 }
 
 template <typename T>
@@ -43,13 +56,12 @@ TEST_F(ModuleTest, RecordHoldsTheCodesNameAndSlotsAndNothingElseChanges) {
     const auto *name = At<const char *>(bytes, 24);
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "Tarvock");
-    const std::size_t firstSlot = offsetof(ActorInfo, GetPropertyText);
-    for (std::size_t slot = 0; slot < 15; ++slot) {
-      if (slot == 5 || slot == 11) {
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+      if (HostSlot(slot)) {
         continue;
       }
       const bool installed = slot <= 4 || slot == 6 || slot == 9 || slot == 12 || slot == 13;
-      EXPECT_EQ(At<void *>(bytes, firstSlot + slot * sizeof(void *)) != nullptr, installed)
+      EXPECT_EQ(At<void *>(bytes, kFirstSlot + slot * kAddressBytes) != nullptr, installed)
           << "slot " << slot;
     }
     for (std::size_t at = 0; at < bytes.size(); ++at) {
