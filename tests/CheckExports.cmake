@@ -5,8 +5,16 @@ cmake_minimum_required(VERSION 3.25)
 # libc.so.6, or the sanitizer runtimes in a SANITIZE build; Windows: it
 # imports from KERNEL32.dll and msvcrt.dll), and on Linux it is bound at
 # load (BIND_NOW) with its relocated data read-only afterwards (GNU_RELRO).
-# Run with -DMODULE=... -DWINDOWS=... -DSANITIZE=... and the binutils of the
-# build.
+# Then the hardening of the module and of PROGRAM (standin): on Linux both
+# bound at load with GNU_RELRO and built with the stack protector (they call
+# __stack_chk_fail), the program a position-independent executable that, in
+# an optimised build (OPTIMISED), calls the C library's checked functions
+# (_FORTIFY_SOURCE); on Windows both marked for address-space randomisation
+# and no-execute data (and high-entropy addresses at 64 bits), the program
+# large-address-aware and built with the stack protector; the module there
+# has none, as its handler would need ADVAPI32.dll.
+# Run with -DMODULE=... -DPROGRAM=... -DWINDOWS=... -DSANITIZE=... -DOPTIMISED=...
+# -DWIDE=<1 at 64 bits> -DCOMPILER=<CMAKE_CXX_COMPILER_ID> and the binutils of the build.
 if(WINDOWS)
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
   if(failed)
@@ -94,3 +102,67 @@ if(problems)
   message(FATAL_ERROR "${MODULE}:\n${problems}")
 endif()
 message(STATUS "links to the C library alone, bound at load")
+
+# ---- Hardening.
+set(problems "")
+if(WINDOWS)
+  foreach(file ${MODULE} ${PROGRAM})
+    execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "objdump -p failed on ${file}")
+    endif()
+    set(marks DYNAMIC_BASE NX_COMPAT)
+    if(WIDE)
+      list(APPEND marks HIGH_ENTROPY_VA)
+    endif()
+    foreach(mark ${marks})
+      if(NOT headers MATCHES "\n[ \t]+${mark}\n")
+        string(APPEND problems "${file}: not marked ${mark}\n")
+      endif()
+    endforeach()
+  endforeach()
+  execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers)
+  if(NOT headers MATCHES "\nCharacteristics[^\n]*\n([ \t]+[^\n]*\n)*[ \t]+large address aware\n")
+    string(APPEND problems "${PROGRAM}: not large-address-aware\n")
+  endif()
+  execute_process(COMMAND ${OBJDUMP} -t ${PROGRAM} OUTPUT_VARIABLE program_symbols)
+  # 32-bit Windows symbols carry one more leading underscore.
+  if(NOT program_symbols MATCHES "[ \t]_?__stack_chk_fail\n")
+    string(APPEND problems "${PROGRAM}: built without the stack protector (no __stack_chk_fail)\n")
+  endif()
+  set(hardened "module and program: address-space randomisation, no-execute data, program large-address-aware and with the stack protector")
+else()
+  foreach(file ${MODULE} ${PROGRAM})
+    execute_process(COMMAND ${READELF} -dlW --dyn-syms ${file} OUTPUT_VARIABLE dynamic
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "readelf failed on ${file}")
+    endif()
+    if(NOT dynamic MATCHES "\\(FLAGS\\)[^\n]*BIND_NOW")
+      string(APPEND problems "${file}: no BIND_NOW: symbols are bound lazily (partial RELRO)\n")
+    endif()
+    if(NOT dynamic MATCHES "\n[ \t]*GNU_RELRO[ \t]")
+      string(APPEND problems "${file}: no GNU_RELRO segment\n")
+    endif()
+    if(NOT dynamic MATCHES "UND __stack_chk_fail")
+      string(APPEND problems "${file}: built without the stack protector (no __stack_chk_fail)\n")
+    endif()
+    if(file STREQUAL PROGRAM)
+      if(NOT dynamic MATCHES "\\(FLAGS_1\\)[^\n]*PIE")
+        string(APPEND problems "${file}: not a position-independent executable\n")
+      endif()
+      # Only g++ shows it in the binary: clang 14 checks the printf family
+      # not at all with glibc 2.36's headers, and standin calls no other
+      # function it checks with a size unknown at compile time.
+      if(OPTIMISED AND COMPILER STREQUAL "GNU" AND NOT dynamic MATCHES "UND __[a-z]+_chk@")
+        string(APPEND problems "${file}: calls none of the C library's checked functions "
+                               "(_FORTIFY_SOURCE)\n")
+      endif()
+    endif()
+  endforeach()
+  set(hardened "module and program: full RELRO and the stack protector, program PIE")
+endif()
+if(problems)
+  message(FATAL_ERROR "hardening:\n${problems}")
+endif()
+message(STATUS "${hardened}")

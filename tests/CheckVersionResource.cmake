@@ -1,32 +1,88 @@
 cmake_minimum_required(VERSION 3.25)
-# Reads the version resource back out of the built tarvock.dll with windres
-# and checks it against the project's version: the numeric file and product
-# versions and the strings Explorer shows. Run with -DMODULE=... -DWINDRES=...
-# -DVERSION=<major.minor.patch>.
-execute_process(COMMAND ${WINDRES} -i ${MODULE} -O rc OUTPUT_VARIABLE rc RESULT_VARIABLE failed
-                ERROR_VARIABLE error)
-if(failed)
-  message(FATAL_ERROR "windres cannot read the resources of ${MODULE}: ${error}")
-endif()
-string(REPLACE "." ", " numbers "${VERSION}")
-string(REPLACE "." "\\." version_pattern "${VERSION}")
-set(problems "")
-foreach(expected
-    "\n FILEVERSION ${numbers}, 0\n"
-    "\n PRODUCTVERSION ${numbers}, 0\n"
-    "VALUE \"FileVersion\", \"${VERSION}\"\n"
-    "VALUE \"ProductVersion\", \"${VERSION}\"\n"
-    "VALUE \"ProductName\", \"Tarvock\"\n"
-    "VALUE \"OriginalFilename\", \"tarvock.dll\"\n")
-  string(FIND "${rc}" "${expected}" at)
-  if(at EQUAL -1)
-    string(APPEND problems "missing: ${expected}")
+# The version and commit each shipped file carries, read back with the
+# binutils and checked against the project's version and the commit of the
+# source tree (COMMIT when the build was given one, else git's HEAD):
+# Windows: the version resources of tarvock.dll and standin.exe as windres
+# reads them (numeric file and product versions, the strings Explorer shows,
+# the commit); Linux: the module's "Tarvock" note as readelf reads it, in
+# the built and the stripped module. Then standin describe must print the
+# module's version (and on Linux its commit).
+# Run with -DWINDOWS=... -DMODULES=<files, "|"-separated> -DPROGRAM=... -DEMULATOR=...
+# -DWINDRES=... -DREADELF=... -DVERSION=<major.minor.patch> -DSOURCE_DIR=... -DCOMMIT=...
+if(NOT COMMIT)
+  execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse --short=12 HEAD
+                  OUTPUT_VARIABLE COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                  RESULT_VARIABLE failed)
+  if(failed)
+    set(COMMIT unknown)
   endif()
-endforeach()
-if(NOT rc MATCHES "VALUE \"FileDescription\", \"[^\"]+\"")
-  string(APPEND problems "no FileDescription\n")
+endif()
+string(REPLACE "|" ";" modules "${MODULES}")
+set(problems "")
+if(WINDOWS)
+  string(REPLACE "." ", " numbers "${VERSION}")
+  foreach(file ${modules} ${PROGRAM})
+    execute_process(COMMAND ${WINDRES} -i ${file} -O rc OUTPUT_VARIABLE rc RESULT_VARIABLE failed
+                    ERROR_VARIABLE error)
+    if(failed)
+      message(FATAL_ERROR "windres cannot read the resources of ${file}: ${error}")
+    endif()
+    get_filename_component(name ${file} NAME)
+    foreach(expected
+        "\n FILEVERSION ${numbers}, 0\n"
+        "\n PRODUCTVERSION ${numbers}, 0\n"
+        "VALUE \"FileVersion\", \"${VERSION}\"\n"
+        "VALUE \"ProductVersion\", \"${VERSION}\"\n"
+        "VALUE \"ProductName\", \"Tarvock\"\n"
+        "VALUE \"OriginalFilename\", \"${name}\"\n"
+        "VALUE \"Commit\", \"${COMMIT}\"\n")
+      string(FIND "${rc}" "${expected}" at)
+      if(at EQUAL -1)
+        string(APPEND problems "${file}: missing in the version resource: ${expected}")
+      endif()
+    endforeach()
+    if(NOT rc MATCHES "VALUE \"FileDescription\", \"[^\"]+\"")
+      string(APPEND problems "${file}: no FileDescription\n")
+    endif()
+  endforeach()
+  set(described "\nversion   ${VERSION}.0\n")
+else()
+  # The note's bytes: the version and the commit, each ending in a NUL.
+  set(expected_bytes "")
+  foreach(text ${VERSION} ${COMMIT})
+    string(HEX "${text}" hex)
+    string(APPEND expected_bytes "${hex}00")
+  endforeach()
+  foreach(file ${modules})
+    execute_process(COMMAND ${READELF} -nW ${file} OUTPUT_VARIABLE notes RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "readelf -n failed on ${file}")
+    endif()
+    if(NOT notes MATCHES "\n  Tarvock +0x[0-9a-f]+\t[^\n]*description data: ([0-9a-f ]+)")
+      string(APPEND problems "${file}: no Tarvock note\n${notes}\n")
+      continue()
+    endif()
+    string(REPLACE " " "" bytes "${CMAKE_MATCH_1}")
+    if(NOT bytes STREQUAL expected_bytes)
+      string(APPEND problems "${file}: the note holds ${bytes}, not ${expected_bytes} "
+                             "(${VERSION}, ${COMMIT})\n")
+    endif()
+  endforeach()
+  set(described "\nversion   ${VERSION}\ncommit    ${COMMIT}\n")
+endif()
+
+set(command "")
+if(EMULATOR)
+  string(REPLACE "|" ";" command "${EMULATOR}")
+endif()
+list(GET modules 0 module)
+execute_process(COMMAND ${command} ${PROGRAM} describe --module ${module}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "${described}" at)
+if(NOT status EQUAL 0 OR at EQUAL -1)
+  string(APPEND problems "standin describe: exit ${status}, does not print${described}${out}${err}\n")
 endif()
 if(problems)
-  message(FATAL_ERROR "${MODULE}: the version resource\n${rc}\n${problems}")
+  message(FATAL_ERROR "${problems}")
 endif()
-message(STATUS "version resource: ${VERSION}")
+message(STATUS "version ${VERSION}, commit ${COMMIT}, in ${modules} and as standin describe prints it")

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "Exports.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -47,10 +48,15 @@ void PrintIdentity(Session &session, Instance &actor) {
             << "category  '" << EscapedText(FourChars(record.mCategory)) << "'\n"
             << "class     '" << EscapedText(FourChars(record.mClassID)) << "'\n"
             << "module    " << EscapedText(session.ModulePath()) << "\n";
-  // A Windows module carries a version resource; it is read back from the file.
+  // A Windows module carries a version resource, an ELF module a version
+  // note with the commit; either is read back from the file.
   const std::string fileVersion = ModuleFileVersion(session.ModulePath());
   if (!fileVersion.empty()) {
     std::cout << "version   " << fileVersion << "\n";
+  } else if (const auto note = ReadVersionNote(session.ModulePath())) {
+    // The note's bytes are the file's: escaped, as they cannot be trusted.
+    std::cout << "version   " << EscapedText(note->mVersion) << "\n"
+              << "commit    " << EscapedText(note->mCommit) << "\n";
   }
   std::cout << "area      " << size.mFirst << " x " << size.mSecond << "\n\n";
 }

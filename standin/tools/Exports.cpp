@@ -1,5 +1,6 @@
 #include "Exports.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -76,6 +77,52 @@ std::optional<std::vector<std::string>> ElfExports(Bytes &file, std::string &err
   return names;
 }
 
+// ELF: the version note, owner "Tarvock" and type 1, in any note section:
+// the version and the commit, each ending in a NUL.
+std::optional<VersionNote> ElfVersionNote(Bytes &file) {
+  const bool wide = file.At<uint8_t>(4) == 2;
+  const std::size_t sectionsAt = wide ? file.At<uint64_t>(0x28) : file.At<uint32_t>(0x20);
+  const std::size_t sectionSize = file.At<uint16_t>(wide ? 0x3A : 0x2E);
+  const std::size_t sectionCount = file.At<uint16_t>(wide ? 0x3C : 0x30);
+  for (std::size_t s = 0; s < sectionCount && file.mOk; ++s) {
+    const std::size_t header = sectionsAt + s * sectionSize;
+    if (file.At<uint32_t>(header + 4) != 7) {  // SHT_NOTE
+      continue;
+    }
+    const std::size_t offset =
+        wide ? file.At<uint64_t>(header + 0x18) : file.At<uint32_t>(header + 0x10);
+    const std::size_t size =
+        wide ? file.At<uint64_t>(header + 0x20) : file.At<uint32_t>(header + 0x14);
+    auto padded = [](std::size_t n) { return (n + 3) / 4 * 4; };
+    for (std::size_t at = offset; file.mOk && size >= 12 && at <= offset + size - 12;) {
+      const std::size_t nameSize = file.At<uint32_t>(at);
+      const std::size_t descriptionSize = file.At<uint32_t>(at + 4);
+      const uint32_t type = file.At<uint32_t>(at + 8);
+      const std::size_t name = at + 12;
+      const std::size_t description = name + padded(nameSize);
+      if (nameSize > size || descriptionSize > size ||
+          description + padded(descriptionSize) > offset + size) {
+        break;  // a damaged note: nothing further in this section is trusted
+      }
+      if (type == 1 && nameSize == sizeof "Tarvock" && file.Text(name) == "Tarvock") {
+        const std::string version = file.Text(description);
+        if (version.size() >= descriptionSize) {
+          break;
+        }
+        const std::size_t commit = description + version.size() + 1;
+        std::string commitText = file.Text(commit);
+        commitText.resize(std::min(commitText.size(), description + descriptionSize - commit));
+        if (!file.mOk) {
+          break;
+        }
+        return VersionNote{version, commitText};
+      }
+      at = description + padded(descriptionSize);
+    }
+  }
+  return std::nullopt;
+}
+
 // PE: the names of the export directory, and an unnamed entry for each
 // function exported by ordinal only.
 std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &error) {
@@ -143,6 +190,22 @@ std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
   }
   error = EscapedText(path) + " is neither an ELF nor a PE file";
   return std::nullopt;
+}
+
+std::optional<VersionNote> ReadVersionNote(const std::string &path) {
+  std::string contents;
+  std::string error;
+  if (!ReadWholeFile(path, contents, error)) {
+    return std::nullopt;
+  }
+  Bytes file{{contents.begin(), contents.end()}};
+  if (file.mData.size() < 4 || std::memcmp(file.mData.data(),
+                                           "\x7f"
+                                           "ELF",
+                                           4) != 0) {
+    return std::nullopt;
+  }
+  return ElfVersionNote(file);
 }
 
 }  // namespace standin

@@ -1,5 +1,6 @@
-// The names a module file exports, read from the file itself: the dynamic
-// symbol table of an ELF shared object, or the export table of a PE DLL.
+// What a module file says of itself, read from the file: the names it
+// exports (the dynamic symbol table of an ELF shared object, or the export
+// table of a PE DLL), and the version note of an ELF module.
 #pragma once
 
 #include <optional>
@@ -11,5 +12,14 @@ namespace standin {
 // Null with a message in error when the file is neither, or is damaged.
 std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
                                                         std::string &error);
+
+// The version and commit an ELF module carries in its "Tarvock" note.
+struct VersionNote {
+  std::string mVersion;
+  std::string mCommit;
+};
+// Null when the file is no ELF file or carries no such note (a PE module's
+// version is in its version resource instead), or cannot be read.
+std::optional<VersionNote> ReadVersionNote(const std::string &path);
 
 }  // namespace standin
