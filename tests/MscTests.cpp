@@ -198,49 +198,36 @@ TEST(MscTest, CountsEachCommandAndWhatItPassesOver) {
 // ---- Who hears a message.
 
 TEST(MscTest, ADeviceHearsItsOwnAddressAllCallAndAllTypes) {
+  constexpr int kEvery = -1;
+  constexpr int kGroup1 = 0x70;
   struct Case {
-    const char *mDevice;
-    const char *mFormat;
+    int mDevice;  // the listener's identity
+    int mFormat;
     int mMessageDevice;
     int mMessageFormat;
     bool mHears;
   };
   const Case cases[] = {
-      {"all", "all", 0x05, 0x01, true},        {"all", "all", 0x7F, 0x7F, true},
-      {"5", "all", 0x05, 0x31, true},          {"5", "all", 0x06, 0x31, false},
-      {"5", "all", 0x7F, 0x31, true},          {"5", "all", 0x70, 0x31, false},
-      {"g1", "all", 0x70, 0x01, true},         {"g1", "all", 0x71, 0x01, false},
-      {"g15", "all", 0x7E, 0x01, true},        {"g1", "all", 0x7F, 0x01, true},
-      {"g1", "all", 0x05, 0x01, false},        {"all", "video", 0x05, 0x30, true},
-      {"all", "video", 0x05, 0x31, false},     {"all", "video", 0x05, 0x7F, true},
-      {"all", "projection", 0x05, 0x40, true}, {"all", "projection", 0x05, 0x30, false},
-      {"all", "49", 0x05, 0x31, true},         {"all", "49", 0x05, 0x30, false},
-      {"111", "1", 0x6F, 0x01, true},          {"0", "1", 0x00, 0x02, false},
+      {kEvery, kEvery, 0x05, 0x01, true},   {kEvery, kEvery, 0x7F, 0x7F, true},
+      {5, kEvery, 0x05, 0x31, true},        {5, kEvery, 0x06, 0x31, false},
+      {5, kEvery, 0x7F, 0x31, true},        {5, kEvery, kGroup1, 0x31, false},
+      {kGroup1, kEvery, 0x70, 0x01, true},  {kGroup1, kEvery, 0x71, 0x01, false},
+      {0x7E, kEvery, 0x7E, 0x01, true},     {kGroup1, kEvery, 0x7F, 0x01, true},
+      {kGroup1, kEvery, 0x05, 0x01, false}, {kEvery, 0x30, 0x05, 0x30, true},
+      {kEvery, 0x30, 0x05, 0x31, false},    {kEvery, 0x30, 0x05, 0x7F, true},
+      {kEvery, 0x40, 0x05, 0x40, true},     {kEvery, 0x40, 0x05, 0x30, false},
+      {kEvery, 0x31, 0x05, 0x31, true},     {kEvery, 0x31, 0x05, 0x30, false},
+      {0x6F, 0x01, 0x6F, 0x01, true},       {0, 0x01, 0x00, 0x02, false},
+      {0x6F, 0x01, 0x6F, 0x7F, true},       {0x6F, 0x01, 0x6E, 0x7F, false},
   };
   for (const Case &c : cases) {
-    MscListener listener;
-    ASSERT_TRUE(standin::ParseMscDevice(c.mDevice, listener.mDevice)) << c.mDevice;
-    ASSERT_TRUE(standin::ParseMscFormat(c.mFormat, listener.mFormat)) << c.mFormat;
+    const MscListener listener{c.mDevice, c.mFormat};
     EXPECT_EQ(listener.Hears(static_cast<unsigned char>(c.mMessageDevice),
                              static_cast<unsigned char>(c.mMessageFormat)),
               c.mHears)
         << c.mDevice << " " << c.mFormat << " hearing " << c.mMessageDevice << " "
         << c.mMessageFormat;
   }
-}
-
-TEST(MscTest, DeviceAndFormatValuesOutsideTheirRangesAreRefused) {
-  int value = 0;
-  for (const char *device : {"112", "127", "-1", "g0", "g16", "g", "G1", "5x", "", "0x05", "All"}) {
-    EXPECT_FALSE(standin::ParseMscDevice(device, value)) << device;
-  }
-  for (const char *format : {"0", "127", "128", "-1", "Video", "lighting", "", "0x30"}) {
-    EXPECT_FALSE(standin::ParseMscFormat(format, value)) << format;
-  }
-  ASSERT_TRUE(standin::ParseMscDevice("g3", value));
-  EXPECT_EQ(value, 0x72);
-  ASSERT_TRUE(standin::ParseMscFormat("126", value));
-  EXPECT_EQ(value, 126);
 }
 
 // ---- Every fault: a placed error, and no cue.

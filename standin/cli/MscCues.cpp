@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "Files.h"
+#include "Options.h"
 #include "Quoting.h"
 
 namespace standin {
@@ -23,13 +24,39 @@ Json IdentityJson(int value) {
 
 }  // namespace
 
+bool ReadMscDevice(const std::string &text, int &device) {
+  if (text == "all") {
+    device = -1;
+    return true;
+  }
+  int group = 0;
+  if (text.size() > 1 && text[0] == 'g' && ReadWholeNumber(text.substr(1), 1, kMscGroups, group)) {
+    device = kMscFirstGroup + group - 1;
+    return true;
+  }
+  return ReadWholeNumber(text, 0, kMscLastDevice, device);
+}
+
+bool ReadMscFormat(const std::string &text, int &format) {
+  if (text == "all") {
+    format = -1;
+  } else if (text == "video") {
+    format = kMscVideo;
+  } else if (text == "projection") {
+    format = kMscProjection;
+  } else {
+    return ReadWholeNumber(text, 1, kMscAllTypes - 1, format);
+  }
+  return true;
+}
+
 bool ReadMscListener(const MscOptions &options, MscListener &out) {
-  if (!options.mDevice.empty() && !ParseMscDevice(options.mDevice, out.mDevice)) {
+  if (!options.mDevice.empty() && !ReadMscDevice(options.mDevice, out.mDevice)) {
     std::cerr << "standin: --msc-device " << ShowName(options.mDevice)
               << " is not a device number from 0 to 111, a group g1 to g15, or all\n";
     return false;
   }
-  if (!options.mFormat.empty() && !ParseMscFormat(options.mFormat, out.mFormat)) {
+  if (!options.mFormat.empty() && !ReadMscFormat(options.mFormat, out.mFormat)) {
     std::cerr << "standin: --msc-format " << ShowName(options.mFormat)
               << " is not a format number from 1 to 126, video, projection or all\n";
     return false;
@@ -122,8 +149,8 @@ std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
 
 Json MscSummaryJson(const MscOptions &options, const MscRead &read) {
   MscListener listener;
-  ParseMscDevice(options.mDevice.empty() ? "all" : options.mDevice, listener.mDevice);
-  ParseMscFormat(options.mFormat.empty() ? "all" : options.mFormat, listener.mFormat);
+  ReadMscDevice(options.mDevice.empty() ? "all" : options.mDevice, listener.mDevice);
+  ReadMscFormat(options.mFormat.empty() ? "all" : options.mFormat, listener.mFormat);
   Json messages = Json::object();
   for (const auto &[command, count] : read.mCommands) {
     messages[MscCommandName(command)] = count;

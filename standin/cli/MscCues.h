@@ -15,6 +15,12 @@ namespace standin {
 // value or the file's fault). Warnings go to standard error.
 std::optional<MscRead> LoadMscCues(const MscOptions &options);
 
+// "5", "g1" to "g15", or "all" (-1): false when the text is none of these.
+bool ReadMscDevice(const std::string &text, int &device);
+// A format number 1 to 126, "video" (0x30), "projection" (0x40) or "all"
+// (-1): false when the text is none of these.
+bool ReadMscFormat(const std::string &text, int &format);
+
 // False after naming the option when --msc-device or --msc-format is not
 // one of its values; out is the listener they name.
 bool ReadMscListener(const MscOptions &options, MscListener &out);

@@ -1,7 +1,5 @@
 #include "Msc.h"
 
-#include <charconv>
-
 #include "Files.h"
 #include "Quoting.h"
 #include "TarvockHost.h"
@@ -12,13 +10,6 @@ namespace {
 
 constexpr unsigned char kUniversalRealTime = 0x7F;
 constexpr unsigned char kShowControl = 0x02;
-constexpr unsigned char kAllCall = 0x7F;
-constexpr unsigned char kAllTypes = 0x7F;
-constexpr unsigned char kFirstGroup = 0x70;
-constexpr int kLastDevice = 0x6F;
-constexpr int kGroups = 15;
-constexpr unsigned char kVideo = 0x30;
-constexpr unsigned char kProjection = 0x40;
 
 constexpr unsigned char kTimedGo = 0x04;
 constexpr std::size_t kTimeBytes = 5;  // hours, minutes, seconds, frames, fractional frames
@@ -74,18 +65,6 @@ const CommandWord *CommandOf(unsigned char code) {
 
 unsigned char At(const std::string &bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]);
-}
-
-bool WholeNumber(const std::string &text, int minimum, int maximum, int &out) {
-  int number = 0;
-  const char *end = text.data() + text.size();
-  const auto [at, failure] = std::from_chars(text.data(), end, number);
-  if (text.empty() || text[0] == '-' || failure != std::errc() || at != end || number < minimum ||
-      number > maximum) {
-    return false;
-  }
-  out = number;
-  return true;
 }
 
 // Decodes the messages a reading gathered, in order; the first fault ends it.
@@ -222,35 +201,9 @@ bool Decoder::CueData(const SysExMessage &message, std::size_t at, MscCue &cue,
 }  // namespace
 
 bool MscListener::Hears(unsigned char device, unsigned char format) const {
-  const bool deviceHears = mDevice < 0 || device == kAllCall || device == mDevice;
-  const bool formatHears = mFormat < 0 || format == kAllTypes || format == mFormat;
+  const bool deviceHears = mDevice < 0 || device == kMscAllCall || device == mDevice;
+  const bool formatHears = mFormat < 0 || format == kMscAllTypes || format == mFormat;
   return deviceHears && formatHears;
-}
-
-bool ParseMscDevice(const std::string &text, int &device) {
-  if (text == "all") {
-    device = -1;
-    return true;
-  }
-  int group = 0;
-  if (text.size() > 1 && text[0] == 'g' && WholeNumber(text.substr(1), 1, kGroups, group)) {
-    device = kFirstGroup + group - 1;
-    return true;
-  }
-  return WholeNumber(text, 0, kLastDevice, device);
-}
-
-bool ParseMscFormat(const std::string &text, int &format) {
-  if (text == "all") {
-    format = -1;
-  } else if (text == "video") {
-    format = kVideo;
-  } else if (text == "projection") {
-    format = kProjection;
-  } else {
-    return WholeNumber(text, 1, kAllTypes - 1, format);
-  }
-  return true;
 }
 
 std::string MscCommandName(unsigned char command) {

@@ -21,6 +21,16 @@
 
 namespace standin {
 
+// MSC's addresses: a device 0x00-0x6F, a group 0x70-0x7E (group 1 first),
+// all-call 0x7F; a format 0x01-0x7E, every format 0x7F.
+inline constexpr int kMscLastDevice = 0x6F;
+inline constexpr int kMscFirstGroup = 0x70;
+inline constexpr int kMscGroups = 15;
+inline constexpr int kMscAllCall = 0x7F;
+inline constexpr int kMscAllTypes = 0x7F;
+inline constexpr int kMscVideo = 0x30;
+inline constexpr int kMscProjection = 0x40;
+
 // Who listens: the messages a device of this identity hears.
 struct MscListener {
   // A device 0x00-0x6F, a group 0x70-0x7E, or -1 for every message. A
@@ -31,11 +41,6 @@ struct MscListener {
   int mFormat = -1;
   bool Hears(unsigned char device, unsigned char format) const;
 };
-
-// "5", "g1" to "g15", or "all": false when the text is none of these.
-bool ParseMscDevice(const std::string &text, int &device);
-// A format number 1 to 126, "video" (0x30), "projection" (0x40) or "all".
-bool ParseMscFormat(const std::string &text, int &format);
 
 // "GO", "TIMED_GO", ..., or "command 0x2a" for a code without a name.
 std::string MscCommandName(unsigned char command);
