@@ -19,12 +19,8 @@ inline constexpr uint16_t kInName = 2;
 inline constexpr uint16_t kInDelimited = 3;
 inline constexpr uint16_t kInDelimiter = 4;
 inline constexpr uint16_t kInTrigger = 5;
-inline constexpr int32_t kOutBinIndex = 1;
-inline constexpr int32_t kOutTrigger = 2;
-
-// The name buffer one search hands to QueryMediaBin; the host writes at most
-// this many bytes, the NUL included.
-inline constexpr std::size_t kBinNameBytes = kBinNameBufferBytes;
+inline constexpr int32_t kOutBinNumber = 1;
+inline constexpr int32_t kOutFound = 2;
 
 // Media type input value (1 to 5) to host media type code. 3D is code 6:
 // the host has no media type 5 in this list.

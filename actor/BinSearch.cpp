@@ -100,7 +100,7 @@ namespace {
 template <typename Rule>
 int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, Rule matches) {
   // One buffer for the whole walk; the host fills it for each bin.
-  char loopCurrentBinName[kBinNameBytes];
+  char loopCurrentBinName[kBinNameBufferBytes];
   int32_t binUniqueID = 0;
   int32_t mediaCount = 0;
   const QueryMediaBinProc queryMediaBin = params->mServices->QueryMediaBin;
@@ -115,7 +115,7 @@ int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, 
     // A host that writes all 1,000 bytes without a NUL must not make the
     // comparison read past the buffer; a host that keeps to the limit has
     // its NUL at or before this byte already.
-    loopCurrentBinName[kBinNameBytes - 1] = '\0';
+    loopCurrentBinName[kBinNameBufferBytes - 1] = '\0';
     if (matches(loopCurrentBinName)) {
       return bin;
     }

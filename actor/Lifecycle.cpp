@@ -23,16 +23,16 @@ void SearchAndPublish(HostParams *params, ActorInfo *ioActorInfo, ActorData *inf
   if (bin < 1) {
     return;
   }
-  Value kOutBinIndexValue{};
-  kOutBinIndexValue.mType = kValueTypeInt;
-  kOutBinIndexValue.mPayload.mInt = bin;
-  Value kOutTriggerValue{};
-  kOutTriggerValue.mType = kValueTypeBool;
-  kOutTriggerValue.mPayload.mInt = 1;
+  Value binNumber{};
+  binNumber.mType = kValueTypeInt;
+  binNumber.mPayload.mInt = bin;
+  Value found{};
+  found.mType = kValueTypeBool;
+  found.mPayload.mInt = 1;
   const uint32_t propertiesRef = info->mOwner->mPropertiesRef;
   const PublishOutputProc publishOutput = params->mServices->PublishOutput;
-  publishOutput(propertiesRef, kOutBinIndex, &kOutBinIndexValue);
-  publishOutput(propertiesRef, kOutTrigger, &kOutTriggerValue);
+  publishOutput(propertiesRef, kOutBinNumber, &binNumber);
+  publishOutput(propertiesRef, kOutFound, &found);
 }
 
 }  // namespace

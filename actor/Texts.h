@@ -62,15 +62,15 @@ inline constexpr const char *kHelpTexts[kHelpTextCount] = {
 inline constexpr std::size_t kMediaTypeLabelCount = 5;
 inline constexpr const char *kMediaTypeLabels[kMediaTypeLabelCount] = {"video", "audio", "midi",
                                                                        "picture", "3D"};
-// The host's label buffer holds at least 8 bytes; every label fits with its NUL.
-inline constexpr std::size_t kLongestLabelBytes = kLabelBufferBytes;
+// The host's label buffer holds at least kLabelBufferBytes (8); every label
+// fits with its NUL.
 constexpr bool LabelsFit() {
   for (const char *label : kMediaTypeLabels) {
     std::size_t length = 0;
     while (label[length] != '\0') {
       ++length;
     }
-    if (length + 1 > kLongestLabelBytes) {
+    if (length + 1 > kLabelBufferBytes) {
       return false;
     }
   }

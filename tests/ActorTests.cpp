@@ -153,11 +153,11 @@ TEST_F(ActorTest, TriggerWalksFromBinOneAndPublishesTheFirstMatch) {
   }
   ASSERT_EQ(host.mPublished.size(), 2U);
   EXPECT_EQ(host.mPublished[0].mPropertiesRef, kRef);
-  EXPECT_EQ(host.mPublished[0].mOutput, kOutBinIndex);
+  EXPECT_EQ(host.mPublished[0].mOutput, kOutBinNumber);
   EXPECT_EQ(host.mPublished[0].mType, kValueTypeInt);
   EXPECT_EQ(host.mPublished[0].mPayload, 2);
   EXPECT_EQ(host.mPublished[1].mPropertiesRef, kRef);
-  EXPECT_EQ(host.mPublished[1].mOutput, kOutTrigger);
+  EXPECT_EQ(host.mPublished[1].mOutput, kOutFound);
   EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
   EXPECT_EQ(host.mPublished[1].mPayload, 1);
   // The call order: the walk, then bin number before found trigger.
@@ -223,9 +223,9 @@ TEST_F(ActorTest, EveryTriggerThatFindsABinPublishesBothWhateverItsPayload) {
   actor.ApplyInt(kInTrigger, -5, kValueTypeBool);
   ASSERT_EQ(host.mPublished.size(), 6U);
   for (std::size_t i = 0; i < 6; i += 2) {
-    EXPECT_EQ(host.mPublished[i].mOutput, kOutBinIndex);
+    EXPECT_EQ(host.mPublished[i].mOutput, kOutBinNumber);
     EXPECT_EQ(host.mPublished[i].mPayload, 1);
-    EXPECT_EQ(host.mPublished[i + 1].mOutput, kOutTrigger);
+    EXPECT_EQ(host.mPublished[i + 1].mOutput, kOutFound);
   }
 }
 
@@ -269,13 +269,13 @@ uint8_t TVK_ABI FullBufferWithoutNul(ActorInfo * /*info*/, uint16_t /*mediaType*
   if (bin != 1) {
     return 0;
   }
-  std::memset(name, 'A', kBinNameBytes);
+  std::memset(name, 'A', kBinNameBufferBytes);
   return 1;
 }
 
 TEST_F(ActorTest, ANameWithoutNulIsReadOnlyUpToTheBuffersLastByte) {
   host.Services()->QueryMediaBin = FullBufferWithoutNul;
-  const std::string first999(kBinNameBytes - 1, 'A');
+  const std::string first999(kBinNameBufferBytes - 1, 'A');
   const struct {
     std::string searchText;
     int32_t delimited;

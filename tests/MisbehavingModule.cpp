@@ -14,7 +14,7 @@
 namespace {
 
 // The last name delivered; the stand-in host triggers right after it.
-char sName[kBinNameBytes];
+char sName[kBinNameBufferBytes];
 
 void Publish(HostParams *params, ActorInfo *ioActorInfo, int32_t output, uint16_t type,
              int32_t payload) {
@@ -35,16 +35,16 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
   }
   if (index == kInTrigger && params != nullptr) {
     if (Named("far")) {
-      Publish(params, ioActorInfo, kOutBinIndex, kValueTypeInt, 1000000);
-      Publish(params, ioActorInfo, kOutTrigger, kValueTypeBool, 1);
+      Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, 1000000);
+      Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
     }
     if (Named("no-found")) {
-      Publish(params, ioActorInfo, kOutBinIndex, kValueTypeInt, 1);
+      Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, 1);
       return;
     }
     if (Named("no-bin")) {
-      Publish(params, ioActorInfo, kOutTrigger, kValueTypeBool, 1);
+      Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
     }
     if (Named("exit")) {

@@ -19,9 +19,12 @@ std::string FourChars(uint32_t code) {
   return text;
 }
 
+// The help buffer describe hands over: room for the longest help text.
+constexpr uint32_t kHelpBufferBytes = 1024;
+
 // The help text for a kind and index, up to its NUL.
 std::string HelpOf(Instance &actor, uint8_t kind, uint16_t index) {
-  const std::string buffer = actor.GetHelpText(kind, index, 1024, 0);
+  const std::string buffer = actor.GetHelpText(kind, index, kHelpBufferBytes, 0);
   return {buffer.c_str()};
 }
 

@@ -23,6 +23,9 @@ inline constexpr uint16_t kInDelimiter = 4;
 inline constexpr uint16_t kInTrigger = 5;
 inline constexpr int32_t kOutBinNumber = 1;
 inline constexpr int32_t kOutFound = 2;
+// Help texts by help index: the actor's (0), then one per input (1 to 5),
+// then one per output (6 and 7).
+inline constexpr int32_t kInputCount = 5;
 
 // The settings a new instance works with, as its property text announces
 // them: video, delimited, ':'.

@@ -1,5 +1,6 @@
 #include "Host.h"
 
+#include "Expected.h"
 #include "ModuleCall.h"
 #include "Quoting.h"
 
@@ -15,6 +16,10 @@ Host *sCurrent = nullptr;
 
 // What a fresh block holds: the host promises nothing about its content.
 constexpr uint8_t kBlockFill = 0xCD;
+
+// The unique id QueryMediaBin writes for a bin: its media code in the
+// millions, its number below (the actor never reads it).
+constexpr int32_t kBinIdsPerMediaCode = 1000000;
 
 // ---- The services, under the names the plug-in calls them by. ----
 
@@ -44,7 +49,7 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
   } else if (kind == kPropertyKindInput) {
     answer = index;
   } else if (kind == kPropertyKindOutput) {
-    answer = 5 + index;
+    answer = tarvock::kInputCount + index;
   }
   host.Record(
       {Service::LookupHelpIndex, nullptr, nullptr, {propertiesRef, kind, index}, {}, answer});
@@ -293,7 +298,7 @@ uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *
       name[0] = '\0';
     }
   }
-  *binUniqueID = static_cast<int32_t>(mediaType) * 1000000 + bin;
+  *binUniqueID = static_cast<int32_t>(mediaType) * kBinIdsPerMediaCode + bin;
   *mediaCount = static_cast<int32_t>(count);
   return answer;
 }

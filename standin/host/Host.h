@@ -97,7 +97,8 @@ class Host {
 
   // Test controls. Unset, QueryMediaBin answers 1 for a bin that exists and
   // 0 otherwise; LookupHelpIndex answers the index for an input (kind 1),
-  // 5 + index for an output (kind 2), 0 otherwise; no allocation fails.
+  // for an output (kind 2) its index after the actor's inputs' (6 and 7),
+  // 0 otherwise; no allocation fails.
   std::function<uint8_t(uint16_t mediaType, int32_t bin)> mQueryAnswer;
   std::function<int32_t(uint8_t kind, uint16_t index)> mHelpIndex;
   std::function<bool(uint64_t allocation)> mAllocationFails;  // counted from 1
