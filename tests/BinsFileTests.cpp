@@ -150,3 +150,75 @@ TEST(BinsFile, MediaWordsAndNumbersAndTheHostCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream of the text given, then of filler bytes without end (up to a
+// gigabyte), counting what is taken from it: a file that is not text, or a
+// device that never ends.
+class EndlessInput : public std::streambuf {
+ public:
+  EndlessInput(std::string text, char filler) : mText(std::move(text)), mFiller(filler) {}
+  std::size_t Taken() const { return mTaken; }
+
+ protected:
+  int_type underflow() override {
+    if (mTaken >= kMost) {
+      return traits_type::eof();
+    }
+    mBlock.assign(4096, mFiller);
+    if (mTaken < mText.size()) {
+      mBlock = mText.substr(mTaken, 4096);
+    }
+    mTaken += mBlock.size();
+    setg(mBlock.data(), mBlock.data(), mBlock.data() + mBlock.size());
+    return traits_type::to_int_type(mBlock[0]);
+  }
+
+ private:
+  static constexpr std::size_t kMost = std::size_t{1} << 30;
+  std::string mText;
+  char mFiller;
+  std::string mBlock;
+  std::size_t mTaken = 0;
+};
+
+}  // namespace
+
+// A line that holds a NUL byte is an error whatever follows it: the reader
+// stops there and reads no further, however long the line would be.
+TEST(BinsFile, ReadingStopsAtTheFirstNulOfALine) {
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {""s, "show.bins:1: a NUL byte at byte 1 of the line"},
+      {"[video]\n10:Cue\n11"s, "show.bins:3: a NUL byte at byte 3 of the line"},
+      {"\xEF\xBB\xBF[video]\n# a comment\n\"quoted"s, "show.bins:3: a NUL byte at byte 8"},
+      {"\xFF\xFE["s, "show.bins:1: the file begins with a UTF-16 byte order mark"},
+  };
+  for (const auto &c : cases) {
+    EndlessInput bytes(c.text, '\0');
+    std::istream in(&bytes);
+    std::string error;
+    EXPECT_FALSE(standin::ParseBins(in, "show.bins", kWords, error).has_value()) << c.text;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+    EXPECT_LE(bytes.Taken(), std::size_t{8192}) << c.text;
+  }
+  EndlessInput cues("10\n", '\0');
+  std::istream in(&cues);
+  std::string error;
+  EXPECT_FALSE(standin::ParseNameList(in, "show.cues", error).has_value());
+  EXPECT_EQ(error, "show.cues:2: a NUL byte at byte 1 of the line");
+  EXPECT_LE(cues.Taken(), std::size_t{8192});
+}
+
+// A comment is no name: NUL bytes in it change nothing, at the start of the
+// file (after a byte order mark) or later.
+TEST(BinsFile, ACommentMayHoldAnyByte) {
+  std::string error;
+  const auto bins = Parse("\xEF\xBB\xBF# made by \0\0\n[video]\n#\0x\n10:Cue\n# \xff\0\n"s, error);
+  ASSERT_TRUE(bins.has_value()) << error;
+  EXPECT_EQ(bins->mByMedia.at(1), std::vector<std::string>{"10:Cue"});
+  EXPECT_EQ(bins->mLines.at(1), std::vector<int>{4});
+}

@@ -91,13 +91,45 @@ bool SkipByteOrderMark(std::string &line, std::string &why) {
   return true;
 }
 
+// Reads a line without its line feed; false at the end of the input. Only
+// what decides the line is kept: a comment is kept as its "#" (its first
+// line may begin with a UTF-8 byte order mark), and any other line ends at
+// its first NUL byte, which makes it an error whatever follows. So a file
+// that is not text ends at its first line, however long that would be.
+bool ReadLine(std::istream &in, bool first, std::string &line) {
+  line.clear();
+  std::streambuf &bytes = *in.rdbuf();
+  const std::size_t lead = first ? 3 : 0;  // where a comment's "#" stands after a byte order mark
+  bool comment = false;
+  bool any = false;
+  for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
+    any = true;
+    if (c == '\n') {
+      return true;
+    }
+    if (comment) {
+      continue;
+    }
+    line.push_back(static_cast<char>(c));
+    if (line.size() == 1 && line[0] == '#') {
+      comment = true;
+    } else if (line.size() == lead + 1 && line[lead] == '#' &&
+               line.compare(0, lead, "\xEF\xBB\xBF") == 0) {
+      comment = true;
+    } else if (c == '\0') {
+      return true;
+    }
+  }
+  return any;
+}
+
 // Reads the lines of a name-per-line file: a callback per content line,
 // with the line's number in *current while it runs.
 template <typename OnLine>
 bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine,
                  int *current = nullptr) {
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1; ReadLine(in, number == 1, line); ++number) {
     if (current != nullptr) {
       *current = number;
     }
@@ -172,13 +204,22 @@ void WriteName(std::ostream &out, const std::string &name) {
   out << "\"\n";
 }
 
-// The whole file, read once, as a stream; null after setting error.
-std::optional<std::istringstream> OpenBinary(const std::string &path, std::string &error) {
-  std::string contents;
-  if (!ReadWholeFile(path, contents, error)) {
+// Reads the file with the parser given, read once and only as far as the
+// parser goes; a read that fails is the error, whatever the parser made of
+// what came before it.
+template <typename Parse>
+auto ParseFile(const std::string &path, std::string &error, const Parse &parse)
+    -> decltype(parse(std::declval<std::istream &>())) {
+  InputFile file;
+  if (!file.Open(path, error)) {
     return std::nullopt;
   }
-  return std::istringstream(std::move(contents));
+  auto parsed = parse(file.Stream());
+  if (std::string why; !file.ReadWell(why)) {
+    error = why;
+    return std::nullopt;
+  }
+  return parsed;
 }
 
 }  // namespace
@@ -238,11 +279,9 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
 
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
                                  std::string &error) {
-  auto in = OpenBinary(path, error);
-  if (!in) {
-    return std::nullopt;
-  }
-  return ParseBins(*in, EscapedText(DisplayPath(path)), words, error);
+  return ParseFile(path, error, [&](std::istream &in) {
+    return ParseBins(in, EscapedText(DisplayPath(path)), words, error);
+  });
 }
 
 std::string WriteBins(const Bins &bins, const MediaWords &words) {
@@ -275,11 +314,9 @@ std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const st
 }
 
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
-  auto in = OpenBinary(path, error);
-  if (!in) {
-    return std::nullopt;
-  }
-  return ParseNameList(*in, EscapedText(DisplayPath(path)), error);
+  return ParseFile(path, error, [&](std::istream &in) {
+    return ParseNameList(in, EscapedText(DisplayPath(path)), error);
+  });
 }
 
 }  // namespace standin

@@ -94,6 +94,78 @@ bool ReadAll(std::FILE *file, std::string &contents, std::string &why) {
 
 }  // namespace
 
+// The file's bytes for the stream, a block at a time; a read that fails ends
+// the stream and keeps the reason.
+class InputFile::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(std::FILE *file, bool owned) : mFile(file), mOwned(owned) {}
+  ~Buffer() override {
+    if (mOwned && mFile != nullptr) {
+      std::fclose(mFile);
+    }
+  }
+  Buffer(const Buffer &) = delete;
+  Buffer &operator=(const Buffer &) = delete;
+
+  const std::string &Failure() const { return mFailure; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) {
+      return traits_type::to_int_type(*gptr());
+    }
+    errno = 0;
+    const std::size_t got = std::fread(mBlock, 1, sizeof mBlock, mFile);
+    if (got == 0) {
+      if (std::ferror(mFile) != 0) {
+        mFailure = std::strerror(errno != 0 ? errno : EIO);
+      }
+      return traits_type::eof();
+    }
+    setg(mBlock, mBlock, mBlock + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::FILE *mFile;
+  bool mOwned;
+  char mBlock[65536];
+  std::string mFailure;
+};
+
+InputFile::InputFile() : mStream(nullptr) {}
+
+InputFile::~InputFile() = default;
+
+bool InputFile::Open(const std::string &path, std::string &error) {
+  mPath = path;
+  if (path == kStandardInput) {
+#if defined(_WIN32)
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
+    mBuffer = std::make_unique<Buffer>(stdin, false);
+  } else {
+    std::string why;
+    std::FILE *file = OpenInput(path, why);
+    if (file == nullptr) {
+      error = CannotRead(path, why);
+      return false;
+    }
+    mBuffer = std::make_unique<Buffer>(file, true);
+  }
+  mStream.rdbuf(mBuffer.get());
+  mStream.clear();
+  return true;
+}
+
+bool InputFile::ReadWell(std::string &error) const {
+  if (mBuffer == nullptr || mBuffer->Failure().empty()) {
+    return true;
+  }
+  error = CannotRead(mPath, mBuffer->Failure());
+  return false;
+}
+
 std::FILE *OpenFile(const std::string &path, std::string &why) {
   errno = 0;
 #if defined(_WIN32)
