@@ -24,7 +24,8 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Properties.cpp
   ${tarvock_root}/standin/host/Quoting.cpp
   ${tarvock_root}/standin/host/Session.cpp
-  ${tarvock_root}/standin/host/Signals.cpp)
+  ${tarvock_root}/standin/host/Signals.cpp
+  ${tarvock_root}/standin/host/SystemError.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
 # The tools built on it: bins file, check and its worker protocol,
@@ -36,6 +37,7 @@ set(standin_tools_sources
   ${tarvock_root}/standin/tools/Exports.cpp
   ${tarvock_root}/standin/tools/Files.cpp
   ${tarvock_root}/standin/tools/LookAlike.cpp
+  ${tarvock_root}/standin/tools/MemoryRoom.cpp
   ${tarvock_root}/standin/tools/MidiFile.cpp
   ${tarvock_root}/standin/tools/Msc.cpp
   ${tarvock_root}/standin/tools/Process.cpp

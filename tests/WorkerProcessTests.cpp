@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr const char *kProgram = STANDIN_PROGRAM;
+constexpr const char *kModule = TARVOCK_MODULE_FILE;
+constexpr const char *kHangingModule = HANGING_MODULE_FILE;
 constexpr const char *kSource = TARVOCK_SOURCE_DIR;
 
 // Generous bounds on waiting for a condition; none is a measure of speed.
@@ -127,7 +130,10 @@ bool WaitFor(Condition condition, int boundMs) {
 // pipes (or /dev/null); the group is killed when the run is dropped.
 class ProgramRun {
  public:
-  ProgramRun(const std::vector<std::string> &args, bool pipeInput, bool pipeOutput) {
+  // errorsTo: a file for its standard error (else this process's); program:
+  // the file to run (else the program under test).
+  ProgramRun(const std::vector<std::string> &args, bool pipeInput, bool pipeOutput,
+             const std::string &errorsTo = {}, const std::string &program = kProgram) {
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
@@ -142,16 +148,21 @@ class ProgramRun {
     } else {
       posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
+    if (!errorsTo.empty()) {
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorsTo.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    std::vector<char *> argv{const_cast<char *>(kProgram)};
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
     for (const std::string &argument : args) {
       argv.push_back(const_cast<char *>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    mStarted = posix_spawn(&mPid, kProgram, &actions, &attributes, argv.data(), environ) == 0;
+    mStarted =
+        posix_spawn(&mPid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     CloseIf(input[0]);
@@ -268,6 +279,18 @@ class TempFolder {
   std::vector<std::string> mFiles;
 };
 
+bool CopyFile(const std::string &from, const std::string &to) {
+  std::ofstream out(to, std::ios::binary);
+  out << ReadFile(from);
+  out.close();
+  return out.good() && chmod(to.c_str(), 0700) == 0;
+}
+
+// Whether text matches the extended regular expression, whole.
+bool Matches(const std::string &text, const std::string &pattern) {
+  return std::regex_match(text, std::regex(pattern, std::regex::extended));
+}
+
 // The example show with one of each problem, through a pipe, checked by
 // three workers: the report of one process, read from the file.
 TEST(CheckWorkers, ReadTheShowThatThePipeHeld) {
@@ -353,6 +376,67 @@ TEST(CheckWorkers, EndWithTheirParentHoweverItEnds) {
     EXPECT_TRUE(WaitFor([&run] { return run.Children().empty(); }, kEndBoundMs))
         << "signal " << signal << ": " << run.Children().size() << " workers left running";
   }
+}
+
+// A worker that dies is reported at once, with how it ended, and the other
+// workers are stopped: here they would never end by themselves, as every
+// trigger of the module hangs.
+TEST(CheckWorkers, TheFirstWorkerToFailStopsTheOthersAndSaysWhy) {
+  TempFolder folder;
+  const std::string errors = folder.File("errors.txt");
+  ASSERT_EQ(setenv("HANG_IN", "trigger", 1), 0);
+  ProgramRun run({"check", "--module", kHangingModule, "--bins", Source("examples/show.bins"),
+                  "--jobs", "2", "--hang-after", "3600"},
+                 false, true, errors);
+  unsetenv("HANG_IN");
+  ASSERT_TRUE(run.Started());
+  std::vector<pid_t> workers;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        workers = run.Children();
+        return workers.size() == 2 && RunsAsWorker(workers[0]) && RunsAsWorker(workers[1]);
+      },
+      kStartBoundMs));
+  ASSERT_EQ(kill(workers[0], SIGKILL), 0);
+  std::string output;
+  int status = 0;
+  ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  EXPECT_EQ(output, "");
+  const std::string said = ReadFile(errors);
+  EXPECT_TRUE(Matches(said,
+                      "standin: the check of video bins [0-9]+ to [0-9]+ failed: the worker "
+                      "ended with signal 9 \\(Killed\\)\n"))
+      << said;
+  EXPECT_TRUE(WaitFor([&run] { return run.Children().empty(); }, kEndBoundMs));
+}
+
+// The workers run the very program the parent is, even when its file is
+// deleted while the check runs (here once the program waits for its show).
+TEST(CheckWorkers, RunTheProgramEvenWhenItsFileIsDeleted) {
+  TempFolder folder;
+  const std::string program = folder.File("standin");
+  const std::string fifo = folder.File("show.fifo");
+  ASSERT_TRUE(CopyFile(kProgram, program));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ProgramRun run({"check", "--module", kModule, "--bins", fifo, "--cues",
+                  Source("examples/problem-show.cues"), "--jobs", "3"},
+                 false, true, {}, program);
+  ASSERT_TRUE(run.Started());
+  int writer = -1;
+  ASSERT_TRUE(
+      WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+              kStartBoundMs));
+  ASSERT_EQ(unlink(program.c_str()), 0);
+  fcntl(writer, F_SETFL, 0);
+  const std::string show = ReadFile(Source("examples/problem-show.bins"));
+  ASSERT_EQ(write(writer, show.data(), show.size()), static_cast<ssize_t>(show.size()));
+  close(writer);
+  std::string output;
+  int status = 0;
+  ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(output, ReadFile(Source("tests/cli/expected/check_problems.txt")));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
   settings.mFirstBin = 3;
   settings.mLastBin = 17;
   const std::string modulePath = "/tmp/odd\nfolder/with \"quotes\"\\/tarvock.so";
-  const std::string text =
-      standin::TaskText(modulePath, settings, 17, standin::WriteBins(show, {}));
+  const std::string showText = standin::WriteBins(show, {});
+  const std::string text = standin::TaskHead(modulePath, settings, 17, showText.size()) + showText;
   // Read whole, and a byte at a time, as a pipe may hand it over.
   for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
     standin::WorkerTask task;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "Commands.h"
@@ -95,7 +96,18 @@ LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
 }
 #endif
 
+// Out of memory: the message is written without asking for more.
+void OnOutOfMemory() noexcept {
+  CrashText text;
+  text.Add("standin: out of memory\n");
+  text.WriteAndExit();
+}
+
 }  // namespace
+
+void ReportOutOfMemory() {
+  std::set_new_handler(OnOutOfMemory);
+}
 
 void ReportHangOnError(const char *handler, int seconds) noexcept {
   CrashText text;

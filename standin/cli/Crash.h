@@ -11,6 +11,11 @@ namespace standin {
 // "standin: the module crashed: signal 11 (Segmentation fault) in ApplyInputValue".
 void ReportCrashes();
 
+// From now on, memory that cannot be had ends the program with
+// "standin: out of memory", exit status 2, wherever it was asked for: in any
+// thread, and in a destructor, where an exception would end it in an abort.
+void ReportOutOfMemory();
+
 // Called once a handler has made no host call for seconds; it ends the program.
 using HangReport = void (*)(const char *handler, int seconds) noexcept;
 // The stand-in host's own report: "standin: the module hung: no host call

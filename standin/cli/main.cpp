@@ -312,6 +312,7 @@ int main(int argc, char **argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
+  standin::ReportOutOfMemory();
   standin::UseCheckedStreams();
   int status = kExitError;
   try {

@@ -4,6 +4,7 @@
 
 #include "ModuleCall.h"
 #include "Quoting.h"
+#include "SystemError.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -18,18 +19,6 @@ namespace standin {
 namespace {
 
 #if defined(_WIN32)
-std::string LastSystemError() {
-  const DWORD code = GetLastError();
-  char text[512] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                 sizeof text, nullptr);
-  std::string message(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
-
 // The system's module loader: open by path, find the entry point by name,
 // close. A null handle or entry is the failure; why says the system's reason.
 void *OpenLibrary(const std::string &path, std::string &why) {

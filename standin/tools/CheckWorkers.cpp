@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "BinsFile.h"
-#include "ProgramPaths.h"
+#include "MemoryRoom.h"
 #include "Process.h"
+#include "ProgramPaths.h"
 
 namespace standin {
 
@@ -19,15 +22,56 @@ constexpr int kMostWorkers = 16;
 // takes, and a module that hangs is caught by the worker's own watchdog,
 // which ends it with the handler named on its standard error.
 constexpr int kNoTimeout = 0;
+constexpr uint64_t kMostJobs = 256;
+// What a worker process holds beside its show, and how many copies of the
+// show (its text, the bins read from it, the host's own).
+constexpr uint64_t kWorkerBase = uint64_t{16} << 20;
+constexpr uint64_t kWorkerShowCopies = 16;
+// What this process keeps free for the cues and the report while the
+// workers run, beside the show's text written once for them all.
+constexpr uint64_t kParentReserve = uint64_t{32} << 20;
+constexpr uint64_t kParentShowCopies = 4;
+constexpr const char *kOwnPrefix = "standin: ";
 
 // One worker's share: its settings (one media type, one range), the names
-// of that media type as the parent holds them, and how its run ended.
+// of that media type as the parent holds them, and what it found.
 struct Task {
   CheckSettings mSettings;
   const std::vector<std::string> *mBins;
-  ProcessResult mRun;
-  std::string mError;  // why its output is not the results it owes, or empty
   CheckReport mResults;
+};
+
+// The first failure of any worker, which stops all the others at once.
+class FirstFailure {
+ public:
+  void Note(const std::string &error) {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (mError.empty()) {
+      mError = error;
+    }
+    mStop = true;
+  }
+  const std::atomic<bool> &Stop() const { return mStop; }
+  std::string Error() {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mError;
+  }
+
+ private:
+  std::mutex mMutex;
+  std::string mError;
+  std::atomic<bool> mStop{false};
+};
+
+// What every task's run shares.
+struct Runs {
+  std::string mProgram;
+  std::string mModulePath;
+  int mHangAfter;
+  std::string mShowText;
+  const MediaWords &mWords;
+  const ProgressSink &mProgress;
+  FirstFailure mFailure;
 };
 
 // One task per range of each media type, in the order checked.
@@ -42,46 +86,111 @@ std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings, int 
       task.mMedia = {media};
       task.mFirstBin = first;
       task.mLastBin = last;
-      tasks.push_back({task, &bins, {}, {}, {}});
+      tasks.push_back({task, &bins, {}});
     }
   }
   return tasks;
 }
 
-// Starts the worker of one task and reads its results as they come.
-void RunTask(Task &task, const std::string &program, const std::string &modulePath, int hangAfter,
-             const std::string &showText, const ProgressSink &progress) {
-  ResultReader results(*task.mBins, task.mSettings, progress);
-  ChildInput input{TaskText(modulePath, task.mSettings, hangAfter, showText),
-                   std::string(kWorkerVariable) + "=" + kWorkerRole,
-                   [&results](const std::string &chunk) { results.Add(chunk); }};
-  task.mRun = RunProcess(program, {}, kNoTimeout, input);
-  if (task.mRun.mExited && task.mRun.mExitCode == 0) {
-    results.Finish(task.mResults, task.mError);
+// "the check of video bins 1 to 500 failed: ", which every failure of the
+// task begins with.
+std::string FailureOf(const Task &task, const MediaWords &words) {
+  const int media = task.mSettings.mMedia.front();
+  const auto word = words.find(media);
+  return "the check of " + (word != words.end() ? word->second : std::to_string(media)) + " bins " +
+         std::to_string(task.mSettings.mFirstBin) + " to " +
+         std::to_string(task.mSettings.mLastBin) + " failed: ";
+}
+
+// Why a worker that did not end well ended: the last line it wrote on its
+// standard error when it ended with a status of its own, else how it ended.
+std::string WorkerReason(const ProcessResult &run) {
+  std::string errors = run.mErrors;
+  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) {
+    errors.pop_back();
+  }
+  if (!run.mExited || errors.empty()) {
+    return "the worker ended with " + run.mHowEnded;
+  }
+  std::string last = errors.substr(errors.find_last_of('\n') + 1);
+  if (last.rfind(kOwnPrefix, 0) == 0) {
+    last.erase(0, std::char_traits<char>::length(kOwnPrefix));
+  }
+  return last;
+}
+
+// Starts the worker of one task and reads its results as they come; the
+// first thing that goes wrong stops every worker.
+void RunTask(Task &task, Runs &runs) {
+  const std::string failed = FailureOf(task, runs.mWords);
+  ResultReader results(*task.mBins, task.mSettings, runs.mProgress);
+  ChildInput input;
+  input.mInput = TaskHead(runs.mModulePath, task.mSettings, runs.mHangAfter, runs.mShowText.size());
+  input.mMoreInput = &runs.mShowText;
+  input.mEnvironment = std::string(kWorkerVariable) + "=" + kWorkerRole;
+  input.mKeepErrors = true;
+  input.mStop = &runs.mFailure.Stop();
+  input.mThisProgram = true;
+  input.mOnOutput = [&](const std::string &chunk) {
+    if (!results.Error().empty()) {
+      return;  // told already, and stopping
+    }
+    if (!results.Add(chunk)) {
+      runs.mFailure.Note(failed + results.Error());
+    }
+  };
+  const ProcessResult run = RunProcess(runs.mProgram, {}, kNoTimeout, input);
+  if (!run.mStarted) {
+    runs.mFailure.Note(failed + run.mHowEnded);
+  } else if (!run.mStopped && (!run.mExited || run.mExitCode != 0)) {
+    runs.mFailure.Note(failed + WorkerReason(run));
+  } else if (std::string error;
+             !run.mStopped && results.Error().empty() && !results.Finish(task.mResults, error)) {
+    runs.mFailure.Note(failed + error);
   }
 }
 
 // Runs every task, at most workers at a time, each from a thread of its own
-// that only feeds and waits for its child process.
-void RunTasks(std::vector<Task> &tasks, const std::string &modulePath, int hangAfter,
-              const Bins &show, int workers, const ProgressSink &progress) {
-  const std::string program = ProgramPath();
-  // Sections by media number: the worker reads them without the actor's words.
-  const std::string showText = WriteBins(show, {});
+// that only feeds and waits for its child process; fewer when the system
+// lets this process start no more threads.
+void RunTasks(std::vector<Task> &tasks, Runs &runs, int workers) {
   std::atomic<std::size_t> next{0};
   auto work = [&]() {
-    for (std::size_t i = next++; i < tasks.size(); i = next++) {
-      RunTask(tasks[i], program, modulePath, hangAfter, showText, progress);
+    for (std::size_t i = next++; i < tasks.size() && !runs.mFailure.Stop(); i = next++) {
+      try {
+        RunTask(tasks[i], runs);
+      } catch (const std::exception &e) {
+        runs.mFailure.Note(FailureOf(tasks[i], runs.mWords) + e.what());
+      }
     }
   };
   std::vector<std::thread> threads;
-  threads.reserve(static_cast<std::size_t>(workers));
-  for (int i = 0; i < workers; ++i) {
-    threads.emplace_back(work);
+  try {
+    threads.reserve(static_cast<std::size_t>(workers));
+    for (int i = 0; i < workers; ++i) {
+      threads.emplace_back(work);
+    }
+  } catch (const std::system_error &) {
+    // No more threads: those started take the rest of the tasks.
+  }
+  if (threads.empty()) {
+    work();
   }
   for (std::thread &thread : threads) {
     thread.join();
   }
+}
+
+// How many workers the memory this process may take, and the machine's,
+// have room for: each costs a thread here and a process that holds the
+// show several times over, and room is kept here for the rest of the check.
+int WorkersThatFit(uint64_t showBytes) {
+  const MemoryRoom room = RoomForMemory();
+  const uint64_t kept = kParentReserve + kParentShowCopies * showBytes;
+  const uint64_t threads =
+      room.mAddressSpace > kept ? (room.mAddressSpace - kept) / ThreadReserve() : 0;
+  const uint64_t processes = room.mAvailable / (kWorkerBase + kWorkerShowCopies * showBytes);
+  return static_cast<int>(std::min<uint64_t>({threads, processes, kMostJobs}));
 }
 
 // Findings by media type in the order checked, then by bin, as one process lists them.
@@ -98,12 +207,22 @@ void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findi
 }  // namespace
 
 int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
-  if (requested != 0) {
-    return requested;
+  int wanted = requested;
+  if (wanted == 0) {
+    const uint64_t work = ExtentOf(session, settings).mWork;
+    const auto cores = static_cast<int>(std::thread::hardware_concurrency());
+    wanted = work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
   }
-  const uint64_t work = ExtentOf(session, settings).mWork;
-  const auto cores = static_cast<int>(std::thread::hardware_concurrency());
-  return work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
+  if (wanted <= 1) {
+    return 1;
+  }
+  uint64_t showBytes = 0;
+  for (const int media : settings.mMedia) {
+    for (const std::string &name : session.Bins(media)) {
+      showBytes += name.size() + 1;
+    }
+  }
+  return std::clamp(WorkersThatFit(showBytes), 1, wanted);
 }
 
 std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
@@ -112,19 +231,24 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
                                           int hangAfter, const ProgressSink &progress,
                                           std::string &error) {
   std::vector<Task> tasks = TasksFor(show, settings, workers);
-  RunTasks(tasks, session.ModulePath(), hangAfter, show, workers, progress);
+  // Sections by media number: the worker reads them without the actor's words.
+  Runs runs{ProgramPath(),
+            session.ModulePath(),
+            hangAfter,
+            WriteBins(show, {}),
+            session.Words(),
+            progress,
+            {}};
+  RunTasks(tasks, runs, workers);
+  error = runs.mFailure.Error();
+  if (!error.empty()) {
+    return std::nullopt;
+  }
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;
   CheckReport report = CheckShow(session, cuesOnly, cues);
   for (Task &task : tasks) {
-    const bool ended = task.mRun.mExited && task.mRun.mExitCode == 0;
-    if (!ended || !task.mError.empty()) {
-      error = "the check of bins " + std::to_string(task.mSettings.mFirstBin) + " to " +
-              std::to_string(task.mSettings.mLastBin) + " failed (" +
-              (ended ? task.mError : task.mRun.mHowEnded) + ")";
-      return std::nullopt;
-    }
     report.mBinsChecked += task.mResults.mBinsChecked;
     std::move(task.mResults.mFindings.begin(), task.mResults.mFindings.end(),
               std::back_inserter(report.mFindings));

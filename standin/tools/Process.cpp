@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "Quoting.h"
 #include "Signals.h"
+#include "SystemError.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -14,6 +16,7 @@
 #else
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -43,6 +46,18 @@ void Heard(const ChildInput &given, const char *bytes, std::size_t size, Process
   } else {
     result.mOutput.append(bytes, size);
   }
+}
+
+// Standard error as it arrives: the last kErrorsKept bytes kept.
+void KeepErrors(const char *bytes, std::size_t size, ProcessResult &result) {
+  result.mErrors.append(bytes, size);
+  if (result.mErrors.size() > kErrorsKept) {
+    result.mErrors.erase(0, result.mErrors.size() - kErrorsKept);
+  }
+}
+
+std::string CannotStart(const std::string &program, const std::string &why) {
+  return "cannot start " + EscapedText(program) + ": " + why;
 }
 
 }  // namespace
@@ -143,10 +158,11 @@ struct InheritList {
   InheritList &operator=(const InheritList &) = delete;
 };
 
-// Starts the program suspended with its standard input and output on the
-// pipe ends given, puts it in the job, then lets it run.
+// Starts the program suspended with its standard streams on the handles
+// given (error null: this process's own), puts it in the job, then lets it
+// run.
 bool StartChild(const std::string &program, const std::vector<std::string> &args,
-                const std::string &environment, HANDLE input, HANDLE output,
+                const std::string &environment, HANDLE input, HANDLE output, HANDLE errors,
                 PROCESS_INFORMATION &process) {
   std::string commandLine = QuoteArgument(program);
   for (const std::string &argument : args) {
@@ -154,7 +170,7 @@ bool StartChild(const std::string &program, const std::vector<std::string> &args
   }
   std::wstring wideCommandLine = WideFromUtf8(commandLine);
   std::wstring block = EnvironmentWith(environment);
-  const HANDLE error = InheritableError();
+  const HANDLE error = errors != nullptr ? errors : InheritableError();
   std::vector<HANDLE> handles{input, output};
   if (error != nullptr) {
     handles.push_back(error);
@@ -172,10 +188,12 @@ bool StartChild(const std::string &program, const std::vector<std::string> &args
   const bool started =
       CreateProcessW(WideFromUtf8(program).c_str(), wideCommandLine.data(), nullptr, nullptr, TRUE,
                      flags, block.data(), nullptr, &startup.StartupInfo, &process) != 0;
-  if (error != nullptr) {
+  const DWORD why = GetLastError();
+  if (error != nullptr && error != errors) {
     CloseHandle(error);
   }
   if (!started) {
+    SetLastError(why);
     return false;
   }
   const HANDLE job = JobForChildren();
@@ -186,39 +204,61 @@ bool StartChild(const std::string &program, const std::vector<std::string> &args
   return true;
 }
 
-// Reads what the child writes until it ends, or ends it at the deadline.
-void CollectUntilExit(HANDLE readEnd, HANDLE child, Deadline deadline, const ChildInput &given,
-                      ProcessResult &result) {
+// Reads what a pipe holds now, without waiting.
+void ReadReady(HANDLE from, const std::function<void(const char *, std::size_t)> &heard) {
   char buffer[4096];
-  for (;;) {
-    DWORD available = 0;
-    while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
-      DWORD got = 0;
-      if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0) {
-        break;
-      }
-      Heard(given, buffer, got, result);
+  DWORD available = 0;
+  while (from != nullptr && PeekNamedPipe(from, nullptr, 0, nullptr, &available, nullptr) &&
+         available > 0) {
+    DWORD got = 0;
+    if (!ReadFile(from, buffer, sizeof buffer, &got, nullptr) || got == 0) {
+      break;
     }
+    heard(buffer, got);
+  }
+}
+
+// Reads what a pipe holds until its end.
+void ReadToEnd(HANDLE from, const std::function<void(const char *, std::size_t)> &heard) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (from != nullptr && ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    heard(buffer, got);
+  }
+}
+
+// Reads what the child writes until it ends, or ends it at the deadline or
+// when the caller asks.
+void CollectUntilExit(HANDLE outputEnd, HANDLE errorsEnd, HANDLE child, Deadline deadline,
+                      const ChildInput &given, ProcessResult &result) {
+  const auto heardOutput = [&given, &result](const char *bytes, std::size_t size) {
+    Heard(given, bytes, size, result);
+  };
+  const auto heardErrors = [&result](const char *bytes, std::size_t size) {
+    KeepErrors(bytes, size, result);
+  };
+  for (;;) {
+    ReadReady(outputEnd, heardOutput);
+    ReadReady(errorsEnd, heardErrors);
     if (WaitForSingleObject(child, 20) == WAIT_OBJECT_0) {
       break;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    const bool stop = given.mStop != nullptr && given.mStop->load();
+    if (stop || std::chrono::steady_clock::now() > deadline) {
       TerminateProcess(child, 0xDEAD);
       WaitForSingleObject(child, INFINITE);
-      result.mTimedOut = true;
+      (stop ? result.mStopped : result.mTimedOut) = true;
       break;
     }
   }
-  DWORD got = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    Heard(given, buffer, got, result);
-  }
+  ReadToEnd(outputEnd, heardOutput);
+  ReadToEnd(errorsEnd, heardErrors);
 }
 
 void NoteHowEnded(HANDLE child, ProcessResult &result) {
   DWORD exitCode = 0;
   GetExitCodeProcess(child, &exitCode);
-  if (result.mTimedOut) {
+  if (result.mTimedOut || result.mStopped) {
     return;
   }
   if (exitCode >= 0xC0000000u) {
@@ -232,15 +272,16 @@ void NoteHowEnded(HANDLE child, ProcessResult &result) {
   }
 }
 
-void WriteAll(HANDLE to, const std::string &bytes) {
+bool WriteAll(HANDLE to, const std::string &bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     DWORD wrote = 0;
     const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
     if (!WriteFile(to, bytes.data() + done, size, &wrote, nullptr) || wrote == 0) {
-      return;  // the child ended without reading it all: its verdict says why
+      return false;  // the child ended without reading it all: its verdict says why
     }
     done += wrote;
   }
+  return true;
 }
 
 // A pipe whose end for the child (read or write) alone is inheritable.
@@ -260,40 +301,67 @@ long long ReadRaw(char *buffer, std::size_t size) {
   return got;
 }
 
+// The pipes of one child, closed when dropped; errors only when kept.
+struct ChildPipes {
+  HANDLE mInRead = nullptr, mInWrite = nullptr;
+  HANDLE mOutRead = nullptr, mOutWrite = nullptr;
+  HANDLE mErrRead = nullptr, mErrWrite = nullptr;
+  ChildPipes() = default;
+  ChildPipes(const ChildPipes &) = delete;
+  ChildPipes &operator=(const ChildPipes &) = delete;
+  ~ChildPipes() {
+    for (HANDLE *end : {&mInRead, &mInWrite, &mOutRead, &mOutWrite, &mErrRead, &mErrWrite}) {
+      CloseIf(*end);
+    }
+  }
+  static void CloseIf(HANDLE &end) {
+    if (end != nullptr) {
+      CloseHandle(end);
+      end = nullptr;
+    }
+  }
+  bool Make(bool keepErrors) {
+    return MakePipe(mOutRead, mOutWrite, false) && MakePipe(mInRead, mInWrite, true) &&
+           (!keepErrors || MakePipe(mErrRead, mErrWrite, false));
+  }
+};
+
 }  // namespace
 
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          int timeoutSeconds, const ChildInput &given) {
   ProcessResult result;
-  HANDLE outRead = nullptr;
-  HANDLE outWrite = nullptr;
-  HANDLE inRead = nullptr;
-  HANDLE inWrite = nullptr;
-  if (!MakePipe(outRead, outWrite, false)) {
-    return result;
-  }
-  if (!MakePipe(inRead, inWrite, true)) {
-    CloseHandle(outRead);
-    CloseHandle(outWrite);
+  ChildPipes pipes;
+  if (!pipes.Make(given.mKeepErrors)) {
+    result.mHowEnded = CannotStart(program, LastSystemError());
     return result;
   }
   PROCESS_INFORMATION process{};
-  const bool started = StartChild(program, args, given.mEnvironment, inRead, outWrite, process);
-  CloseHandle(outWrite);
-  CloseHandle(inRead);
-  if (started) {
-    result.mStarted = true;
-    // The input goes from a thread of its own while the output is read here.
-    std::thread writer([inWrite, &given]() { WriteAll(inWrite, given.mInput); });
-    const Deadline deadline = DeadlineIn(timeoutSeconds);
-    CollectUntilExit(outRead, process.hProcess, deadline, given, result);
-    writer.join();
-    NoteHowEnded(process.hProcess, result);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+  const bool started = StartChild(program, args, given.mEnvironment, pipes.mInRead, pipes.mOutWrite,
+                                  pipes.mErrWrite, process);
+  const std::string why = started ? std::string() : LastSystemError();
+  ChildPipes::CloseIf(pipes.mOutWrite);
+  ChildPipes::CloseIf(pipes.mInRead);
+  ChildPipes::CloseIf(pipes.mErrWrite);
+  if (!started) {
+    result.mHowEnded = CannotStart(program, why);
+    return result;
   }
-  CloseHandle(inWrite);
-  CloseHandle(outRead);
+  result.mStarted = true;
+  // The input goes from a thread of its own while the output is read here.
+  const HANDLE inWrite = pipes.mInWrite;
+  std::thread writer([inWrite, &given]() {
+    if (WriteAll(inWrite, given.mInput) && given.mMoreInput != nullptr) {
+      WriteAll(inWrite, *given.mMoreInput);
+    }
+  });
+  const Deadline deadline = DeadlineIn(timeoutSeconds);
+  CollectUntilExit(pipes.mOutRead, pipes.mErrRead, process.hProcess, deadline, given, result);
+  writer.join();
+  NoteHowEnded(process.hProcess, result);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // The input is held open until the child has ended: its end is the parent's.
   return result;
 }
 
@@ -307,15 +375,47 @@ bool MakePipe(int ends[2]) {
   return pipe2(ends, O_CLOEXEC) == 0;
 }
 
+void CloseIf(int &fd) {
+  if (fd >= 0) {
+    close(fd);
+    fd = -1;
+  }
+}
+
+// The pipes of one child, closed when dropped: its standard input, its
+// standard output, and its standard error when that is kept.
+struct ChildPipes {
+  int mInput[2] = {-1, -1};
+  int mOutput[2] = {-1, -1};
+  int mErrors[2] = {-1, -1};
+  ChildPipes() = default;
+  ChildPipes(const ChildPipes &) = delete;
+  ChildPipes &operator=(const ChildPipes &) = delete;
+  ~ChildPipes() {
+    for (int *ends : {mInput, mOutput, mErrors}) {
+      CloseIf(ends[0]);
+      CloseIf(ends[1]);
+    }
+  }
+  // False with the system's reason in errno.
+  bool Make(bool keepErrors) {
+    return MakePipe(mInput) && MakePipe(mOutput) && (!keepErrors || MakePipe(mErrors));
+  }
+};
+
 // What execve takes, made before fork: the child may only call what is
 // safe between fork and exec in a threaded process.
 struct ExecArguments {
+  std::string mFile;
   std::vector<std::string> mEnvironment;
   std::vector<char *> mArgv;
   std::vector<char *> mEnvp;
 
   ExecArguments(const std::string &program, const std::vector<std::string> &args,
-                const std::string &entry) {
+                const std::string &entry, bool thisProgram)
+      // This very program, even when its file has been replaced or deleted
+      // since it started; its path stays its name.
+      : mFile(thisProgram ? "/proc/self/exe" : program) {
     for (char **at = environ; *at != nullptr; ++at) {
       mEnvironment.emplace_back(*at);
     }
@@ -334,9 +434,9 @@ struct ExecArguments {
   }
 };
 
-// The child between fork and exec: dies with its parent, takes its input
-// and output, and reports a failed exec on the status pipe.
-[[noreturn]] void BecomeChild(const ExecArguments &exec, pid_t parent, int input, int output,
+// The child between fork and exec: dies with its parent, takes its input,
+// output and error, and reports a failed exec on the status pipe.
+[[noreturn]] void BecomeChild(const ExecArguments &exec, pid_t parent, const ChildPipes &pipes,
                               int status) {
 #if defined(__linux__)
   // A parent that ended before this call is no longer the parent.
@@ -346,27 +446,30 @@ struct ExecArguments {
 #else
   (void)parent;
 #endif
-  if (dup2(input, STDIN_FILENO) >= 0 && dup2(output, STDOUT_FILENO) >= 0) {
-    execve(exec.mArgv[0], exec.mArgv.data(), exec.mEnvp.data());
+  if (dup2(pipes.mInput[0], STDIN_FILENO) >= 0 && dup2(pipes.mOutput[1], STDOUT_FILENO) >= 0 &&
+      (pipes.mErrors[1] < 0 || dup2(pipes.mErrors[1], STDERR_FILENO) >= 0)) {
+    execve(exec.mFile.c_str(), exec.mArgv.data(), exec.mEnvp.data());
   }
   const int why = errno;
   (void)!write(status, &why, sizeof why);
   _exit(127);
 }
 
-// Starts the program with its standard input and output on the pipe ends.
-bool StartChild(const ExecArguments &exec, int input, int output, pid_t &pid) {
+// Starts the program with its standard streams on the pipes; false with
+// the system's reason in why.
+bool StartChild(const ExecArguments &exec, const ChildPipes &pipes, pid_t &pid, int &why) {
   int status[2];
   if (!MakePipe(status)) {
+    why = errno;
     return false;
   }
   const pid_t parent = getpid();
   pid = fork();
   if (pid == 0) {
-    BecomeChild(exec, parent, input, output, status[1]);
+    BecomeChild(exec, parent, pipes, status[1]);
   }
+  why = pid < 0 ? errno : 0;
   close(status[1]);
-  int why = 0;
   ssize_t got = 0;
   do {
     got = read(status[0], &why, sizeof why);  // nothing: the exec closed it
@@ -379,63 +482,104 @@ bool StartChild(const ExecArguments &exec, int input, int output, pid_t &pid) {
   return pid > 0;
 }
 
+// The input, in its two parts, as one run of bytes.
+class InputBytes {
+ public:
+  explicit InputBytes(const ChildInput &given) : mFirst(given.mInput), mMore(given.mMoreInput) {}
+  std::size_t Size() const { return mFirst.size() + (mMore != nullptr ? mMore->size() : 0); }
+  // The bytes from at to the end of the part that holds it.
+  std::pair<const char *, std::size_t> From(std::size_t at) const {
+    if (at < mFirst.size()) {
+      return {mFirst.data() + at, mFirst.size() - at};
+    }
+    return {mMore->data() + (at - mFirst.size()), mMore->size() - (at - mFirst.size())};
+  }
+
+ private:
+  const std::string &mFirst;
+  const std::string *mMore;
+};
+
 // Writes what the pipe takes of the rest of the input; false once the child
 // will take no more.
-bool WriteSome(int to, const std::string &input, std::size_t &written) {
-  const ssize_t wrote = write(to, input.data() + written, input.size() - written);
+bool WriteSome(int to, const InputBytes &input, std::size_t &written) {
+  const auto [bytes, size] = input.From(written);
+  const ssize_t wrote = write(to, bytes, size);
   if (wrote < 0) {
     return errno == EINTR || errno == EAGAIN;
   }
   written += static_cast<std::size_t>(wrote);
-  return written < input.size();
+  return written < input.Size();
+}
+
+// Reads what the pipe holds; false at its end.
+bool ReadSome(int from, const std::function<void(const char *, std::size_t)> &heard) {
+  char buffer[4096];
+  const ssize_t got = read(from, buffer, sizeof buffer);
+  if (got > 0) {
+    heard(buffer, static_cast<std::size_t>(got));
+    return true;
+  }
+  return got < 0 && errno == EINTR;
+}
+
+bool StopAsked(const ChildInput &given) {
+  return given.mStop != nullptr && given.mStop->load();
 }
 
 // Hands the child its input and reads what it writes until it closes its
-// output, or kills it at the deadline.
-void Exchange(int inputEnd, const ChildInput &given, int outputEnd, pid_t pid, Deadline deadline,
+// output and error, or kills it at the deadline or when the caller asks.
+void Exchange(const ChildPipes &pipes, const ChildInput &given, pid_t pid, Deadline deadline,
               ProcessResult &result) {
-  const std::string &input = given.mInput;
-  char buffer[4096];
+  const InputBytes input(given);
   std::size_t written = 0;
-  bool writing = !input.empty();
-  for (bool open = true; open;) {
+  bool writing = input.Size() > 0;
+  bool outputOpen = true;
+  bool errorsOpen = pipes.mErrors[0] >= 0;
+  const auto heardErrors = [&result](const char *bytes, std::size_t size) {
+    KeepErrors(bytes, size, result);
+  };
+  const auto heardOutput = [&given, &result](const char *bytes, std::size_t size) {
+    Heard(given, bytes, size, result);
+  };
+  while (outputOpen || errorsOpen) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0) {
+    if (left <= 0 || StopAsked(given)) {
       kill(pid, SIGKILL);
-      result.mTimedOut = true;
+      (left <= 0 ? result.mTimedOut : result.mStopped) = true;
       return;
     }
-    pollfd waitFor[2] = {{outputEnd, POLLIN, 0}, {writing ? inputEnd : -1, POLLOUT, 0}};
-    if (poll(waitFor, 2, static_cast<int>(left < 100 ? left : 100)) <= 0) {
+    pollfd waitFor[3] = {{outputOpen ? pipes.mOutput[0] : -1, POLLIN, 0},
+                         {errorsOpen ? pipes.mErrors[0] : -1, POLLIN, 0},
+                         {writing ? pipes.mInput[1] : -1, POLLOUT, 0}};
+    if (poll(waitFor, 3, static_cast<int>(left < 100 ? left : 100)) <= 0) {
       continue;
     }
-    if (waitFor[1].revents != 0) {
-      writing = WriteSome(inputEnd, input, written);
+    if (waitFor[2].revents != 0) {
+      writing = WriteSome(pipes.mInput[1], input, written);
     }
     if (waitFor[0].revents != 0) {
-      const ssize_t got = read(outputEnd, buffer, sizeof buffer);
-      if (got > 0) {
-        Heard(given, buffer, static_cast<std::size_t>(got), result);
-      } else if (got == 0 || errno != EINTR) {
-        open = false;  // end of output: the child is ending
-      }
+      outputOpen = ReadSome(pipes.mOutput[0], heardOutput);
+    }
+    if (waitFor[1].revents != 0) {
+      errorsOpen = ReadSome(pipes.mErrors[0], heardErrors);
     }
   }
 }
 
 // The output is closed; the child may still be running (it closed stdout
 // early or forked): the watchdog keeps counting.
-int WaitForExit(pid_t pid, Deadline deadline, ProcessResult &result) {
+int WaitForExit(pid_t pid, Deadline deadline, const ChildInput &given, ProcessResult &result) {
   int status = 0;
-  while (!result.mTimedOut) {
+  while (!result.mTimedOut && !result.mStopped) {
     if (waitpid(pid, &status, WNOHANG) == pid) {
       return status;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (std::chrono::steady_clock::now() > deadline || StopAsked(given)) {
       kill(pid, SIGKILL);
-      result.mTimedOut = true;
+      (StopAsked(given) ? result.mStopped : result.mTimedOut) = true;
       break;
     }
     usleep(2000);
@@ -498,34 +642,32 @@ long long ReadRaw(char *buffer, std::size_t size) {
 ProcessResult RunProcess(const std::string &program, const std::vector<std::string> &args,
                          int timeoutSeconds, const ChildInput &given) {
   ProcessResult result;
-  const ExecArguments exec(program, args, given.mEnvironment);
-  int output[2];
-  int input[2];
-  if (!MakePipe(output)) {
-    return result;
-  }
-  if (!MakePipe(input)) {
-    close(output[0]);
-    close(output[1]);
+  const ExecArguments exec(program, args, given.mEnvironment, given.mThisProgram);
+  ChildPipes pipes;
+  if (!pipes.Make(given.mKeepErrors)) {
+    result.mHowEnded = CannotStart(program, std::strerror(errno));
     return result;
   }
   const HoldBrokenPipe hold;
-  fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
+  fcntl(pipes.mInput[1], F_SETFL, fcntl(pipes.mInput[1], F_GETFL) | O_NONBLOCK);
   pid_t pid = 0;
-  result.mStarted = StartChild(exec, input[0], output[1], pid);
-  close(output[1]);
-  close(input[0]);
-  if (result.mStarted) {
-    const Deadline deadline = DeadlineIn(timeoutSeconds);
-    Exchange(input[1], given, output[0], pid, deadline, result);
-    const int status = WaitForExit(pid, deadline, result);
-    if (!result.mTimedOut) {
-      NoteHowEnded(status, result);
-    }
+  int why = 0;
+  result.mStarted = StartChild(exec, pipes, pid, why);
+  // The child's ends are the child's alone; the input's stays open below.
+  CloseIf(pipes.mOutput[1]);
+  CloseIf(pipes.mInput[0]);
+  CloseIf(pipes.mErrors[1]);
+  if (!result.mStarted) {
+    result.mHowEnded = CannotStart(program, std::strerror(why));
+    return result;
   }
-  // Held open until the child has ended: its end is the parent's.
-  close(input[1]);
-  close(output[0]);
+  const Deadline deadline = DeadlineIn(timeoutSeconds);
+  Exchange(pipes, given, pid, deadline, result);
+  const int status = WaitForExit(pid, deadline, given, result);
+  if (!result.mTimedOut && !result.mStopped) {
+    NoteHowEnded(status, result);
+  }
+  // The input is held open until the child has ended: its end is the parent's.
   return result;
 }
 

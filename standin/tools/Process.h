@@ -6,6 +6,7 @@
 // has ended) reaches its end when this process does.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -16,18 +17,33 @@ namespace standin {
 struct ProcessResult {
   bool mStarted = false;
   bool mTimedOut = false;
-  bool mExited = false;  // ended by itself with an exit status
+  bool mStopped = false;  // ended because the caller asked, through ChildInput::mStop
+  bool mExited = false;   // ended by itself with an exit status
   int mExitCode = 0;
-  std::string mHowEnded;  // "signal 11 (Segmentation fault)", "exception 0xC0000005", ...
-  std::string mOutput;    // kept when nobody hears it as it comes
+  // "signal 11 (Segmentation fault)", "exception 0xC0000005", "exit status 2",
+  // or why it did not start: "cannot start PROGRAM: Too many open files".
+  std::string mHowEnded;
+  std::string mOutput;  // kept when nobody hears it as it comes
+  std::string mErrors;  // its standard error, when kept: the last kErrorsKept bytes
 };
+
+inline constexpr std::size_t kErrorsKept = 16384;
 
 // What the child gets beside its arguments, and who hears its output as it
 // comes (from the thread that called RunProcess) instead of its result.
 struct ChildInput {
-  std::string mInput;        // written to its standard input
+  std::string mInput;  // written to its standard input
+  // Written after mInput without being copied: the caller keeps it alive.
+  const std::string *mMoreInput = nullptr;
   std::string mEnvironment;  // "NAME=value" added to its environment, or empty
   std::function<void(const std::string &chunk)> mOnOutput;
+  // Its standard error to the result's mErrors, instead of this process's.
+  bool mKeepErrors = false;
+  // When set (from any thread), the child is ended and the result says so.
+  const std::atomic<bool> *mStop = nullptr;
+  // The program is this very program: on Linux the file it was started
+  // from runs, even when its path has since been replaced or deleted.
+  bool mThisProgram = false;
 };
 
 // A child still running timeoutSeconds after its start is ended and the

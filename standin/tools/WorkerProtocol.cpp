@@ -168,8 +168,8 @@ bool IsCheckWorker() {
   return role != nullptr && std::string(role) == kWorkerRole;
 }
 
-std::string TaskText(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
-                     const std::string &showText) {
+std::string TaskHead(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
+                     std::size_t showSize) {
   std::string text(kHeader);
   text += "\n";
   text += std::string(kModule) + std::to_string(modulePath.size()) + "\n" + modulePath + "\n";
@@ -178,7 +178,7 @@ std::string TaskText(const std::string &modulePath, const CheckSettings &setting
           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
   text += std::string(kHang) + std::to_string(hangAfter) + "\n";
-  return text + std::string(kShow) + std::to_string(showText.size()) + "\n" + showText;
+  return text + std::string(kShow) + std::to_string(showSize) + "\n";
 }
 
 bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {

@@ -57,10 +57,10 @@ struct WorkerTask {
   Bins mBins;
 };
 
-// The task as the worker reads it. showText is the show as WriteBins writes
-// it, made once for every task; the task's own mBins is not written.
-std::string TaskText(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
-                     const std::string &showText);
+// The task as the worker reads it is its head, then the show as WriteBins
+// writes it, of showSize bytes: the show is written once for every task.
+std::string TaskHead(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
+                     std::size_t showSize);
 
 // Where the worker reads its task from: up to size bytes into buffer,
 // answering how many, 0 at the end, negative on an error.
@@ -87,8 +87,10 @@ class ResultReader {
   ResultReader(const std::vector<std::string> &bins, const CheckSettings &task,
                ProgressSink progress);
 
-  // False from the first line that is not the protocol's on.
+  // False from the first line that is not the protocol's on, with the
+  // reason in Error().
   bool Add(const std::string &chunk);
+  const std::string &Error() const { return mError; }
   // Once the worker has ended: false with the reason in error unless its
   // output was whole and holds its range's results, which are then added to
   // report.
