@@ -1,6 +1,7 @@
 #include "Crash.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,10 +20,24 @@
 #else
 #include <unistd.h>
 #endif
+#if defined(TARVOCK_CATCH_EXIT)
+#include <sys/syscall.h>
+#endif
 
 namespace standin {
 
 namespace {
+
+// Ends the process at once with status, past the _exit a module is given in
+// place of the system's (below).
+[[noreturn]] void EndProcess(int status) noexcept {
+#if defined(TARVOCK_CATCH_EXIT)
+  syscall(SYS_exit_group, status);
+  __builtin_unreachable();
+#else
+  _exit(status);
+#endif
+}
 
 // The message is put together in a fixed buffer: a crashed program may not
 // allocate.
@@ -58,7 +73,7 @@ class CrashText {
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
 #endif
     (void)!write(to, mText, mLength);
-    _exit(status);
+    EndProcess(status);
   }
 
  private:
@@ -103,7 +118,55 @@ void OnOutOfMemory() noexcept {
   text.WriteAndExit();
 }
 
+// Whether the program has reached its end.
+std::atomic<bool> sEnded{false};
+
+// The process is ending before the program's end: the module's doing when
+// a handler is under way; exit status 2 whatever it asked for.
+[[noreturn]] void ReportEnd(bool statusKnown, int status) noexcept {
+  CrashText text;
+  const char *handler = CurrentModuleCall();
+  text.Add(handler != nullptr ? "standin: the module ended the process"
+                              : "standin: the process was ended");
+  if (statusKnown) {
+    text.Add(" (status ");
+    text.AddNumber(static_cast<unsigned long>(status & 0xFF), 10);
+    text.Add(")");
+  }
+  if (handler == nullptr) {
+    text.Add(" before standin finished");
+  }
+  text.AddWhere(handler);
+  text.WriteAndExit();
+}
+
+#if defined(__GLIBC__)
+void OnExit(int status, void * /*unused*/) {
+  if (!sEnded.load()) {
+    ReportEnd(true, status);
+  }
+}
+#else
+void OnExit() {
+  if (!sEnded.load()) {
+    ReportEnd(false, 0);
+  }
+}
+#endif
+
 }  // namespace
+
+void ReportEarlyEnds() {
+#if defined(__GLIBC__)
+  on_exit(OnExit, nullptr);
+#else
+  std::atexit(OnExit);
+#endif
+}
+
+void ReachedTheEnd() noexcept {
+  sEnded = true;
+}
 
 void ReportOutOfMemory() {
   std::set_new_handler(OnOutOfMemory);
@@ -173,3 +236,20 @@ void ReportCrashes() {
 }
 
 }  // namespace standin
+
+#if defined(TARVOCK_CATCH_EXIT)
+// A module that calls _exit or _Exit reaches these rather than the C
+// library's: inside a handler the end is the module's, and said so;
+// elsewhere (a worker whose parent has gone, a child before exec) the
+// process ends as asked.
+extern "C" void _exit(int status) {
+  if (standin::InModuleCallOnThisThread() && !standin::sEnded.load()) {
+    standin::ReportEnd(true, status);
+  }
+  standin::EndProcess(status);
+}
+
+extern "C" void _Exit(int status) noexcept {
+  _exit(status);
+}
+#endif

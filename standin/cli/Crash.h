@@ -16,6 +16,14 @@ void ReportCrashes();
 // thread, and in a destructor, where an exception would end it in an abort.
 void ReportOutOfMemory();
 
+// From now on, a process that ends before the program reaches its own end
+// (a module calling exit(0) in a handler or as it loads; on Linux _exit(0)
+// too) ends with "standin: the module ended the process (status 0) in
+// ApplyInputValue", exit status 2, never with the status the module chose.
+void ReportEarlyEnds();
+// The program has reached its own end: what ends the process now is its own.
+void ReachedTheEnd() noexcept;
+
 // Called once a handler has made no host call for seconds; it ends the program.
 using HangReport = void (*)(const char *handler, int seconds) noexcept;
 // The stand-in host's own report: "standin: the module hung: no host call

@@ -314,6 +314,7 @@ int main(int argc, char **argv) {
 #endif
   standin::ReportOutOfMemory();
   standin::UseCheckedStreams();
+  standin::ReportEarlyEnds();
   int status = kExitError;
   try {
     std::vector<std::string> arguments = ProgramArguments(argc, argv);
@@ -334,5 +335,7 @@ int main(int argc, char **argv) {
   } catch (...) {
     std::cerr << "standin: unexpected failure\n";
   }
-  return Finished(status);
+  const int finished = Finished(status);
+  standin::ReachedTheEnd();
+  return finished;
 }

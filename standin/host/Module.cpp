@@ -79,9 +79,25 @@ void CloseLibrary(void *handle) {
 
 }  // namespace
 
+namespace {
+
+// The module's own code runs as it is loaded and unloaded (its constructors
+// and destructors, DllMain): a crash or an exit there is the module's.
+void *OpenModuleLibrary(const std::string &path, std::string &why) {
+  const ModuleCall call("its load-time code");
+  return OpenLibrary(path, why);
+}
+
+void CloseModuleLibrary(void *handle) {
+  const ModuleCall call("its unload code");
+  CloseLibrary(handle);
+}
+
+}  // namespace
+
 std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error) {
   std::string why;
-  void *handle = OpenLibrary(path, why);
+  void *handle = OpenModuleLibrary(path, why);
   if (handle == nullptr) {
     error = "cannot load module " + EscapedText(path) + ": " + EscapedText(why);
     return nullptr;
@@ -89,7 +105,7 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
   const GetActorInfoProc entry = FindEntry(handle);
   if (entry == nullptr) {
     error = "module " + EscapedText(path) + " has no GetActorInfo";
-    CloseLibrary(handle);
+    CloseModuleLibrary(handle);
     return nullptr;
   }
   return std::unique_ptr<Module>(new Module(handle, entry));
@@ -102,7 +118,7 @@ Module::Module(void *handle, GetActorInfoProc entry) : mHandle(handle), mEntry(e
 }
 
 Module::~Module() {
-  CloseLibrary(mHandle);
+  CloseModuleLibrary(mHandle);
 }
 
 std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,

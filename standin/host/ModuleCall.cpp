@@ -24,13 +24,22 @@ void Moved() noexcept {
 
 }  // namespace
 
+// The calls under way on this thread.
+thread_local int sDepthHere = 0;
+
 ModuleCall::ModuleCall(const char *handler) noexcept : mOuter(sCurrent.exchange(handler)) {
+  ++sDepthHere;
   Moved();
 }
 
 ModuleCall::~ModuleCall() {
   sCurrent.store(mOuter);
+  --sDepthHere;
   Moved();
+}
+
+bool InModuleCallOnThisThread() noexcept {
+  return sDepthHere > 0;
 }
 
 const char *CurrentModuleCall() noexcept {

@@ -24,6 +24,9 @@ class ModuleCall {
 // The handler being called, or null outside the module. Safe in a signal
 // handler.
 const char *CurrentModuleCall() noexcept;
+// Whether the calling thread is inside a handler (another thread may be
+// waiting for a child process meanwhile).
+bool InModuleCallOnThisThread() noexcept;
 
 // Marks a host service as being answered for as long as it lives: while the
 // host answers, the module waits on the host and is not silent, however long
