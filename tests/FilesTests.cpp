@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "Exports.h"
@@ -22,11 +23,17 @@ std::string Utf8(const fs::path &path) {
 }
 
 // A fresh folder named with Japanese and accented letters, removed at the end.
+// Its name ends in the test's name and a random number, so that tests run
+// at once (by ctest -j, or by two builds on one machine) never share one.
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    const std::string unique =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+        std::to_string(std::random_device{}());
     mFolder = fs::temp_directory_path() /
-              fs::path(u8"files-test ショー café " + std::u8string(u8"\u00e9t\u00e9"));
+              fs::path(u8"files-test ショー café " + std::u8string(u8"\u00e9t\u00e9") + u8" " +
+                       std::u8string(unique.begin(), unique.end()));
     fs::remove_all(mFolder);
     fs::create_directories(mFolder);
   }
