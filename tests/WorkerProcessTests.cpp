@@ -29,6 +29,7 @@ namespace {
 constexpr const char *kProgram = STANDIN_PROGRAM;
 constexpr const char *kModule = TARVOCK_MODULE_FILE;
 constexpr const char *kHangingModule = HANGING_MODULE_FILE;
+constexpr const char *kPeerModule = PEER_MODULE_FILE;
 constexpr const char *kSource = TARVOCK_SOURCE_DIR;
 
 // Generous bounds on waiting for a condition; none is a measure of speed.
@@ -437,6 +438,53 @@ TEST(CheckWorkers, RunTheProgramEvenWhenItsFileIsDeleted) {
   ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(output, ReadFile(Source("tests/cli/expected/check_problems.txt")));
+}
+
+// The workers load the module the parent loaded, or the check fails saying
+// that it changed: here the file is replaced by another module, or has
+// bytes added, once the parent has loaded it and waits for its show.
+TEST(CheckWorkers, FailWhenTheModuleChangesAfterTheCheckLoadedIt) {
+  const struct {
+    bool replaced;  // else written to in place
+    std::vector<std::string> format;
+  } cases[] = {{true, {}}, {true, {"--json"}}, {false, {}}, {false, {"--json"}}};
+  for (const auto &c : cases) {
+    TempFolder folder;
+    const std::string module = folder.File("module.so");
+    const std::string other = folder.File("other.so");
+    const std::string fifo = folder.File("show.fifo");
+    const std::string errors = folder.File("errors.txt");
+    ASSERT_TRUE(CopyFile(kModule, module));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> args{"check", "--module", module, "--bins", fifo, "--jobs", "3"};
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    ProgramRun run(args, false, true, errors);
+    ASSERT_TRUE(run.Started());
+    int writer = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+        kStartBoundMs));
+    if (c.replaced) {
+      ASSERT_TRUE(CopyFile(kPeerModule, other));
+      ASSERT_EQ(rename(other.c_str(), module.c_str()), 0);
+    } else {
+      std::ofstream(module, std::ios::binary | std::ios::app) << "more";
+    }
+    fcntl(writer, F_SETFL, 0);
+    const std::string show = ReadFile(Source("examples/problem-show.bins"));
+    ASSERT_EQ(write(writer, show.data(), show.size()), static_cast<ssize_t>(show.size()));
+    close(writer);
+    std::string output;
+    int status = 0;
+    ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.replaced;
+    EXPECT_EQ(output, "") << c.replaced;
+    const std::string said = ReadFile(errors);
+    EXPECT_TRUE(Matches(said,
+                        "standin: the check of (video|audio) bins [0-9]+ to [0-9]+ failed: the "
+                        "module [^\n]*/module.so has changed since the check loaded it\n"))
+        << said;
+  }
 }
 
 }  // namespace

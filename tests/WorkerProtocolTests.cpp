@@ -47,13 +47,20 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
   settings.mLastBin = 17;
   const std::string modulePath = "/tmp/odd\nfolder/with \"quotes\"\\/tarvock.so";
   const std::string showText = standin::WriteBins(show, {});
-  const std::string text = standin::TaskHead(modulePath, settings, 17, showText.size()) + showText;
+  standin::WorkerTask given;
+  given.mModulePath = modulePath;
+  given.mModuleFile = {123456, 18446744073709551615ULL};
+  given.mSettings = settings;
+  given.mHangAfter = 17;
+  const std::string text = standin::TaskHead(given, showText.size()) + showText;
   // Read whole, and a byte at a time, as a pipe may hand it over.
   for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
     standin::WorkerTask task;
     std::string error;
     ASSERT_TRUE(standin::ReadTask(SourceOf(text, step), task, error)) << step << ": " << error;
     EXPECT_EQ(task.mModulePath, modulePath);
+    EXPECT_EQ(task.mModuleFile.mSize, 123456U);
+    EXPECT_EQ(task.mModuleFile.mHash, 18446744073709551615ULL);
     EXPECT_EQ(task.mSettings.mMedia, std::vector<int>{1});
     EXPECT_FALSE(task.mSettings.mDelimited);
     EXPECT_EQ(task.mSettings.mDelimiter, '\xff');
@@ -66,7 +73,9 @@ TEST(WorkerProtocol, ATaskReadsBackAsItWasWritten) {
 
 TEST(WorkerProtocol, AMalformedTaskIsRefusedWithItsReason) {
   const std::string header = "tarvock check worker 1\n";
-  const std::string module = "module 9\ntarvock.x\n";
+  // The module's path, then the size and hash of its contents.
+  const std::string path = "module 9\ntarvock.x\n";
+  const std::string module = path + "contents 9 12345\n";
   // The settings and the hang limit after them.
   const std::string settings = "settings 1 58 1 1 10\nhang 5\n";
   const std::string show = "show 9\n[1]\n10:a\n";
@@ -88,6 +97,13 @@ TEST(WorkerProtocol, AMalformedTaskIsRefusedWithItsReason) {
       {header + "module  9\ntarvock.x\n", notTask + "no module path"},
       {header + "module 99999999999999999999999\n", notTask + "no module path"},
       {header + "path 9\ntarvock.x\n", notTask + "no module path"},
+      {header + path, notTask + "no module contents"},
+      {header + path + "contents 9\n", notTask + "no module contents"},
+      {header + path + "contents 9 -1\n", notTask + "no module contents"},
+      {header + path + "contents 9 18446744073709551616\n", notTask + "no module contents"},
+      {header + path + "contents 9 1 \n", notTask + "no module contents"},
+      {header + path + "content 9 1\n", notTask + "no module contents"},
+      {header + path + "settings 1 58 1 1 10\n", notTask + "no module contents"},
       {header + module, notTask + "no settings"},
       {header + module + "settings 1 58 1 1\n", notTask + "no settings"},
       {header + module + "settings 1 58 1 1 10 11\n", notTask + "no settings"},

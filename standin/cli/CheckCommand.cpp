@@ -511,6 +511,16 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
 }
 
+namespace {
+
+int ModuleChanged(const WorkerTask &task) {
+  std::cerr << "standin: the module " << EscapedText(task.mModulePath)
+            << " has changed since the check loaded it\n";
+  return kExitError;
+}
+
+}  // namespace
+
 int RunCheckWorker() {
   WorkerTask task;
   std::string error;
@@ -520,11 +530,19 @@ int RunCheckWorker() {
   }
   EndWhenInputEnds();
   ReportHangs(task.mHangAfter);
+  // The module file must hold what the check loaded before any of its code
+  // runs here, and while it is loaded (the session compares before and after).
+  if (FingerprintOf(task.mModulePath) != task.mModuleFile) {
+    return ModuleChanged(task);
+  }
   CommonOptions common;
   common.mModulePath = task.mModulePath;
   auto session = OpenSession(common);
   if (!session) {
     return kExitError;
+  }
+  if (session->ModuleFile() != task.mModuleFile) {
+    return ModuleChanged(task);
   }
   session->LoadBins(task.mBins);
   const CheckReport report = CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout));

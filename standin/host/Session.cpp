@@ -7,10 +7,20 @@ namespace standin {
 std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error) {
   std::unique_ptr<Session> session(new Session());
   session->mModulePath = modulePath;
+  // The file's bytes before and after the loader read them: what they were
+  // is what every other process that loads the module for this one (a
+  // check's workers) must find.
+  const auto before = FingerprintOf(modulePath);
   session->mModule = Module::Load(modulePath, error);
   if (!session->mModule) {
     return nullptr;
   }
+  const auto after = FingerprintOf(modulePath);
+  if (!before || !after || *before != *after) {
+    error = "the module " + EscapedText(modulePath) + " changed while it was loaded";
+    return nullptr;
+  }
+  session->mModuleFile = *after;
   // The self-description needs no instance data: ask an uncreated instance.
   Instance probe(session->mHost, session->mModule->Record(), 0);
   auto properties = ParsePropertyText(probe.GetPropertyText(), error);

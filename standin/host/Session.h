@@ -14,6 +14,7 @@
 #include "Instance.h"
 #include "Media.h"
 #include "Module.h"
+#include "ModuleFile.h"
 #include "Properties.h"
 
 namespace standin {
@@ -55,6 +56,8 @@ class Session {
   const ActorProperties &Resolved() const { return mResolved; }
   const MediaWords &Words() const { return mWords; }
   const std::string &ModulePath() const { return mModulePath; }
+  // The module file as it stood when it was loaded.
+  const FileFingerprint &ModuleFile() const { return mModuleFile; }
 
   // The property's value range from the text, when both bounds are numbers.
   bool Range(const std::string &input, long &minimum, long &maximum) const;
@@ -88,6 +91,7 @@ class Session {
   Host mHost;
   std::unique_ptr<Module> mModule;
   std::string mModulePath;
+  FileFingerprint mModuleFile;
   std::vector<PropertyDef> mProperties;
   ActorProperties mResolved;
   MediaWords mWords;

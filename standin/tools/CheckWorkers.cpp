@@ -66,8 +66,7 @@ class FirstFailure {
 // What every task's run shares.
 struct Runs {
   std::string mProgram;
-  std::string mModulePath;
-  int mHangAfter;
+  WorkerTask mShared;  // the module and the hang limit, every task's
   std::string mShowText;
   const MediaWords &mWords;
   const ProgressSink &mProgress;
@@ -125,7 +124,9 @@ void RunTask(Task &task, Runs &runs) {
   const std::string failed = FailureOf(task, runs.mWords);
   ResultReader results(*task.mBins, task.mSettings, runs.mProgress);
   ChildInput input;
-  input.mInput = TaskHead(runs.mModulePath, task.mSettings, runs.mHangAfter, runs.mShowText.size());
+  WorkerTask given = runs.mShared;
+  given.mSettings = task.mSettings;
+  input.mInput = TaskHead(given, runs.mShowText.size());
   input.mMoreInput = &runs.mShowText;
   input.mEnvironment = std::string(kWorkerVariable) + "=" + kWorkerRole;
   input.mKeepErrors = true;
@@ -232,13 +233,11 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
                                           std::string &error) {
   std::vector<Task> tasks = TasksFor(show, settings, workers);
   // Sections by media number: the worker reads them without the actor's words.
-  Runs runs{ProgramPath(),
-            session.ModulePath(),
-            hangAfter,
-            WriteBins(show, {}),
-            session.Words(),
-            progress,
-            {}};
+  WorkerTask shared;
+  shared.mModulePath = session.ModulePath();
+  shared.mModuleFile = session.ModuleFile();
+  shared.mHangAfter = hangAfter;
+  Runs runs{ProgramPath(), shared, WriteBins(show, {}), session.Words(), progress, {}};
   RunTasks(tasks, runs, workers);
   error = runs.mFailure.Error();
   if (!error.empty()) {

@@ -19,6 +19,7 @@ namespace {
 constexpr std::string_view kHeader = "tarvock check worker 1";
 // The first word of each line kind, the blank after it included.
 constexpr std::string_view kModule = "module ";
+constexpr std::string_view kContents = "contents ";
 constexpr std::string_view kSettings = "settings ";
 constexpr std::string_view kHang = "hang ";
 constexpr std::string_view kShow = "show ";
@@ -168,16 +169,19 @@ bool IsCheckWorker() {
   return role != nullptr && std::string(role) == kWorkerRole;
 }
 
-std::string TaskHead(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
-                     std::size_t showSize) {
+std::string TaskHead(const WorkerTask &task, std::size_t showSize) {
+  const CheckSettings &settings = task.mSettings;
   std::string text(kHeader);
   text += "\n";
-  text += std::string(kModule) + std::to_string(modulePath.size()) + "\n" + modulePath + "\n";
+  text += std::string(kModule) + std::to_string(task.mModulePath.size()) + "\n" + task.mModulePath +
+          "\n";
+  text += std::string(kContents) + std::to_string(task.mModuleFile.mSize) + " " +
+          std::to_string(task.mModuleFile.mHash) + "\n";
   text += std::string(kSettings) + std::to_string(settings.mDelimited ? 1 : 0) + " " +
           std::to_string(static_cast<unsigned char>(settings.mDelimiter)) + " " +
           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
-  text += std::string(kHang) + std::to_string(hangAfter) + "\n";
+  text += std::string(kHang) + std::to_string(task.mHangAfter) + "\n";
   return text + std::string(kShow) + std::to_string(showSize) + "\n";
 }
 
@@ -194,6 +198,10 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
   }
   if (!ReadCounted(in, kModule, task.mModulePath) || !in.Line(line) || !line.empty()) {
     return fail("no module path");
+  }
+  if (!in.Line(line) ||
+      !ParseLine(line, kContents, task.mModuleFile.mSize, task.mModuleFile.mHash)) {
+    return fail("no module contents");
   }
   if (!ReadSettings(in, task.mSettings)) {
     return fail("no settings");

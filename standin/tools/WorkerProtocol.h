@@ -9,14 +9,16 @@
 //
 //   tarvock check worker 1
 //   module SIZE                       then SIZE bytes, the module's path, and a line feed
+//   contents BYTES HASH               the module file the parent loaded
 //   settings DELIMITED DELIMITER MEDIA FIRST LAST
 //   hang SECONDS
 //   show SIZE                         then SIZE bytes, the show as a bins file
 //
-// DELIMITED is 0 or 1, DELIMITER the byte's code 1 to 255, MEDIA the media
-// type value of the bins to check, FIRST to LAST their range; SECONDS, 1 or
-// more, how long a handler may go without a host call before the worker
-// reports it as hung.
+// BYTES and HASH are the size and FNV-1a hash of the module file as the
+// parent loaded it: a worker that loads other contents fails. DELIMITED is 0 or 1, DELIMITER the
+// byte's code 1 to 255, MEDIA the media type value of the bins to check, FIRST to LAST their range;
+// SECONDS, 1 or more, how long a handler may go without a host call before the worker reports it as
+// hung.
 //
 // From a worker, on its standard output, as the check goes:
 //
@@ -37,6 +39,7 @@
 
 #include "Check.h"
 #include "Media.h"
+#include "ModuleFile.h"
 #include "ModuleCall.h"
 
 namespace standin {
@@ -52,15 +55,16 @@ bool IsCheckWorker();
 // and the range of its bins, and the show.
 struct WorkerTask {
   std::string mModulePath;
+  FileFingerprint mModuleFile;
   CheckSettings mSettings;
   int mHangAfter = kDefaultHangSeconds;
   Bins mBins;
 };
 
-// The task as the worker reads it is its head, then the show as WriteBins
-// writes it, of showSize bytes: the show is written once for every task.
-std::string TaskHead(const std::string &modulePath, const CheckSettings &settings, int hangAfter,
-                     std::size_t showSize);
+// The task as the worker reads it is its head, everything but the show,
+// then the show as WriteBins writes it, of showSize bytes: the show is
+// written once for every task, and the task's own mBins is not written.
+std::string TaskHead(const WorkerTask &task, std::size_t showSize);
 
 // Where the worker reads its task from: up to size bytes into buffer,
 // answering how many, 0 at the end, negative on an error.
