@@ -544,7 +544,7 @@ int RunCheckWorker() {
   if (session->ModuleFile() != task.mModuleFile) {
     return ModuleChanged(task);
   }
-  session->LoadBins(task.mBins);
+  session->LendBins(task.mBins);
   const CheckReport report = CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout));
   if (!report.mFault.empty()) {
     std::cerr << "standin: " << report.mFault << "\n";

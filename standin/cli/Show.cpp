@@ -115,7 +115,7 @@ std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &o
     return std::nullopt;
   }
   show.mBins = std::move(*bins);
-  show.mSession->LoadBins(show.mBins);
+  show.mSession->LendBins(show.mBins);
   return show;
 }
 

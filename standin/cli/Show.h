@@ -39,11 +39,14 @@ EffectiveSearch Effective(const Session &session, const ResolvedSearch &search);
 // The media word the actor gives a media value, or fallback.
 std::string MediaWordOf(const Session &session, int media, const std::string &fallback);
 
-// The session, the resolved settings and the bins, loaded into the host.
+// The session, the resolved settings and the bins, which the host reads
+// where they stand (Session::LendBins): they come first, so that they outlive
+// the session, and a Show moved keeps them in place (a moved std::map keeps
+// its elements where they are).
 struct Show {
+  Bins mBins;
   std::unique_ptr<Session> mSession;
   ResolvedSearch mSearch;
-  Bins mBins;
 };
 // Null after printing what went wrong.
 std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,

@@ -212,29 +212,44 @@ Host *Host::Current() {
   return sCurrent;
 }
 
-void Host::MediaBins::Add(const std::string &name) {
-  if (mStarts.empty()) {
-    mStarts.push_back(0);
+// Sized first, so that a large show's packed copy is made without growing.
+void Host::MediaBins::Pack(const std::vector<std::string> &names) {
+  std::size_t size = 0;
+  for (const std::string &name : names) {
+    size += std::min<std::size_t>(name.size(), kBinNameMaxLength) + 1;
   }
-  mNames.push_back(name);
-  mPacked.append(name, 0, std::min<std::size_t>(name.size(), kBinNameMaxLength));
-  mPacked.push_back('\0');
-  mStarts.push_back(mPacked.size());
+  mPacked.reserve(size);
+  mStarts.reserve(names.size() + 1);
+  mStarts.push_back(0);
+  for (const std::string &name : names) {
+    mPacked.append(name, 0, std::min<std::size_t>(name.size(), kBinNameMaxLength));
+    mPacked.push_back('\0');
+    mStarts.push_back(mPacked.size());
+  }
+}
+
+Host::MediaBins &Host::FreshBins(uint16_t mediaCode) {
+  mBins.erase(mediaCode);
+  mQueriedBins = nullptr;
+  return mBins[mediaCode];
 }
 
 void Host::SetBins(uint16_t mediaCode, const std::vector<std::string> &names) {
-  MediaBins &bins = mBins[mediaCode];
-  bins = MediaBins();
-  for (const std::string &name : names) {
-    bins.Add(name);
-  }
-  mQueriedBins = nullptr;
+  MediaBins &bins = FreshBins(mediaCode);
+  bins.mOwnNames = names;
+  bins.Pack(names);
+}
+
+void Host::LendBins(uint16_t mediaCode, const std::vector<std::string> &names) {
+  MediaBins &bins = FreshBins(mediaCode);
+  bins.mLent = &names;
+  bins.Pack(names);
 }
 
 const std::vector<std::string> &Host::Bins(uint16_t mediaCode) const {
   static const std::vector<std::string> kNone;
   const auto found = mBins.find(mediaCode);
-  return found != mBins.end() ? found->second.mNames : kNone;
+  return found != mBins.end() ? found->second.Names() : kNone;
 }
 
 std::vector<Call> Host::CallsOf(Service service) const {
@@ -285,7 +300,7 @@ uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *
     mQueriedMedia = mediaType;
   }
   const MediaBins &bins = *mQueriedBins;
-  const std::size_t count = bins.mNames.size();
+  const std::size_t count = bins.Names().size();
   const std::size_t index = static_cast<std::size_t>(bin) - 1;
   const bool exists = bin >= 1 && index < count;
   const uint8_t answer = mQueryAnswer ? mQueryAnswer(mediaType, bin) : (exists ? 1 : 0);

@@ -89,6 +89,12 @@ class Host {
 
   // Bins, numbered from 1 in the order added, per host media type code.
   void SetBins(uint16_t mediaCode, const std::vector<std::string> &names);
+  // The same without a copy of the names: the host reads them where they
+  // stand, so they must stay there, unchanged, while the host holds them
+  // (until the next SetBins, LendBins or ClearBins of the media type, or the
+  // host's end). A large show is then held once, beside the packed copy a
+  // walk reads.
+  void LendBins(uint16_t mediaCode, const std::vector<std::string> &names);
   const std::vector<std::string> &Bins(uint16_t mediaCode) const;
   void ClearBins() {
     mBins.clear();
@@ -140,11 +146,18 @@ class Host {
   // (each cut to the host's kBinNameMaxLength bytes and NUL-terminated) so that a walk reads
   // memory in order.
   struct MediaBins {
-    std::vector<std::string> mNames;
+    MediaBins() = default;
+    MediaBins(const MediaBins &) = delete;  // made in place, never copied
+    MediaBins &operator=(const MediaBins &) = delete;
+    const std::vector<std::string> &Names() const { return mLent != nullptr ? *mLent : mOwnNames; }
+    void Pack(const std::vector<std::string> &names);
+
+    std::vector<std::string> mOwnNames;
+    const std::vector<std::string> *mLent = nullptr;  // the caller's names, or null
     std::string mPacked;
     std::vector<std::size_t> mStarts;  // one more than names: the end
-    void Add(const std::string &name);
   };
+  MediaBins &FreshBins(uint16_t mediaCode);
   std::map<uint16_t, MediaBins> mBins;
   // The bins the last query asked for: a walk asks for one media type many times.
   uint16_t mQueriedMedia = 0;

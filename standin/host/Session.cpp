@@ -55,6 +55,13 @@ void Session::LoadBins(const standin::Bins &bins) {
   }
 }
 
+void Session::LendBins(const standin::Bins &bins) {
+  mHost.ClearBins();
+  for (const auto &[media, names] : bins.mByMedia) {
+    mHost.LendBins(HostMediaCode(media), names);
+  }
+}
+
 std::unique_ptr<Instance> Session::NewActor() {
   const uint32_t ref = mNextRef++;
   auto actor = std::make_unique<Instance>(mHost, mModule->Record(), ref);

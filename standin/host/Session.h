@@ -63,6 +63,9 @@ class Session {
   bool Range(const std::string &input, long &minimum, long &maximum) const;
 
   void LoadBins(const standin::Bins &bins);
+  // The same without a copy of the names: the bins must stay where they are,
+  // unchanged, while the session holds them (Host::LendBins).
+  void LendBins(const standin::Bins &bins);
   // The bin names the host holds for a media type value, in its order.
   const std::vector<std::string> &Bins(int media) const { return mHost.Bins(HostMediaCode(media)); }
 
