@@ -11,17 +11,6 @@ namespace {
 std::atomic<const char *> sCurrent{nullptr};
 static_assert(std::atomic<const char *>::is_always_lock_free);
 
-// Moved by the thread that calls the module, read by a watchdog. Only its
-// changes matter, so a plain load and store do (no locked increment on the
-// path of every bin query); 32 bits wrap long after any watchdog has looked.
-std::atomic<uint32_t> sActivity{0};
-std::atomic<int> sServiceDepth{0};
-static_assert(std::atomic<uint32_t>::is_always_lock_free);
-
-void Moved() noexcept {
-  sActivity.store(sActivity.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
 }  // namespace
 
 // The calls under way on this thread.
@@ -29,13 +18,13 @@ thread_local int sDepthHere = 0;
 
 ModuleCall::ModuleCall(const char *handler) noexcept : mOuter(sCurrent.exchange(handler)) {
   ++sDepthHere;
-  Moved();
+  detail::MoveActivity(2);
 }
 
 ModuleCall::~ModuleCall() {
   sCurrent.store(mOuter);
   --sDepthHere;
-  Moved();
+  detail::MoveActivity(2);
 }
 
 bool InModuleCallOnThisThread() noexcept {
@@ -46,21 +35,11 @@ const char *CurrentModuleCall() noexcept {
   return sCurrent.load();
 }
 
-HostServiceCall::HostServiceCall() noexcept {
-  sServiceDepth.store(sServiceDepth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  Moved();
-}
-
-HostServiceCall::~HostServiceCall() {
-  sServiceDepth.store(sServiceDepth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-  Moved();
-}
-
 ModuleActivity CurrentModuleActivity() noexcept {
   ModuleActivity activity;
-  activity.mCount = sActivity.load(std::memory_order_relaxed);
+  activity.mCount = detail::gModuleActivity.load(std::memory_order_relaxed);
   activity.mHandler = sCurrent.load();
-  activity.mInService = sServiceDepth.load(std::memory_order_relaxed) > 0;
+  activity.mInService = (activity.mCount & 1U) != 0;
   return activity;
 }
 

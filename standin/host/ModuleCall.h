@@ -4,6 +4,7 @@
 // a long but busy call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace standin {
@@ -28,13 +29,27 @@ const char *CurrentModuleCall() noexcept;
 // waiting for a child process meanwhile).
 bool InModuleCallOnThisThread() noexcept;
 
+namespace detail {
+// Moved by the thread that calls the module, read by a watchdog: by one at
+// the start and at the end of every host service, so that it is odd while
+// the host answers one (services do not nest), and by two at every handler
+// call and return. Only its changes matter, so a plain load and store do:
+// no locked increment on the path of every bin query.
+inline std::atomic<uint32_t> gModuleActivity{0};
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
+inline void MoveActivity(uint32_t by) noexcept {
+  gModuleActivity.store(gModuleActivity.load(std::memory_order_relaxed) + by,
+                        std::memory_order_relaxed);
+}
+}  // namespace detail
+
 // Marks a host service as being answered for as long as it lives: while the
 // host answers, the module waits on the host and is not silent, however long
 // the answer takes (a trace written to a pipe nobody reads, say).
 class HostServiceCall {
  public:
-  HostServiceCall() noexcept;
-  ~HostServiceCall();
+  HostServiceCall() noexcept { detail::MoveActivity(1); }
+  ~HostServiceCall() { detail::MoveActivity(1); }
   HostServiceCall(const HostServiceCall &) = delete;
   HostServiceCall &operator=(const HostServiceCall &) = delete;
 };
