@@ -1,43 +1,70 @@
-# Install rules.
+# Install rules, as distributions expect them, and the archives' layout.
 #
-# cmake --install puts the module in the plug-in folder under the prefix,
-# standin in bin/ and the user's guide, the licence and the example shows in
-# the documents folder; all stripped, each with a .gnu_debuglink naming its
-# debug file. The debug files are the "debug" component, installed only when
-# asked for (--component debug) and beside the files they belong to, where
-# a debugger looks for them.
+# cmake --install (component "runtime") puts the module, unstripped as it
+# was linked, in the plug-in folder under the prefix (lib/tarvock/plugins by
+# default, TARVOCK_INSTALL_PLUGINDIR to choose), standin in bin/, and the
+# user's guide, the licence, the third-party notices and the example shows
+# in the documents folder, all from GNUInstallDirs; --strip strips the
+# module and standin as they are installed, and a distribution's own tools
+# may split them as they like. The "debug" component, installed only when
+# asked for (--component debug), holds each file's debug information where
+# a debugger looks it up by the file's build ID:
+# lib/debug/.build-id/xx/yyyy.debug (on Windows, which has no build ID
+# here, beside the file, as file.debug, for a file stripped with a link).
+#
+# The archives (scripts/package, CPack) keep their own layout, one folder
+# for any platform: plugins/ with the module, bin/ with standin, both
+# stripped and each naming its debug file (.gnu_debuglink),
+# share/doc/tarvock/ with the documents and a README at the top; their
+# debug archive holds the debug files beside. These are the components
+# "archive" and "archive_debug", which only CPack installs.
 set(CMAKE_INSTALL_DOCDIR share/doc/tarvock CACHE PATH "Folder under the prefix for the user's documents")
 include(GNUInstallDirs)
-set(TARVOCK_INSTALL_PLUGINDIR plugins CACHE STRING
-    "Folder under the prefix that receives the module, as the host's plug-in folder")
+set(tarvock_plugindir_help "Folder under the prefix that receives the module (default: LIBDIR/tarvock/plugins)")
+get_property(tarvock_plugindir_old_help CACHE TARVOCK_INSTALL_PLUGINDIR PROPERTY HELPSTRING)
+if(tarvock_plugindir_old_help STREQUAL "Folder under the prefix that receives the module, as the host's plug-in folder"
+   AND TARVOCK_INSTALL_PLUGINDIR STREQUAL "plugins")
+  # A build folder configured before the default followed GNUInstallDirs.
+  unset(TARVOCK_INSTALL_PLUGINDIR CACHE)
+endif()
+set(TARVOCK_INSTALL_PLUGINDIR ${CMAKE_INSTALL_LIBDIR}/tarvock/plugins CACHE STRING
+    "${tarvock_plugindir_help}")
+# The archives' layout, the same for every platform.
+set(tarvock_archive_plugindir plugins)
+set(tarvock_archive_bindir bin)
+set(tarvock_archive_docdir share/doc/tarvock)
 
 # Don't build everything to install what is built by tarvock and standin alone.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 # standin finds the installed module from its own folder, by the path
-# from bin/ to the plug-in folder, which both sit under the prefix.
-if(IS_ABSOLUTE "${TARVOCK_INSTALL_PLUGINDIR}")
-  message(FATAL_ERROR "TARVOCK_INSTALL_PLUGINDIR (${TARVOCK_INSTALL_PLUGINDIR}) is a folder under "
-                      "the install prefix; choose the prefix with --prefix")
-endif()
+# from bin/ to the plug-in folder, which both sit under the prefix; and the
+# archive's, by the archive's path.
+foreach(folder TARVOCK_INSTALL_PLUGINDIR CMAKE_INSTALL_BINDIR)
+  if(IS_ABSOLUTE "${${folder}}")
+    message(FATAL_ERROR "${folder} (${${folder}}) is a folder under the install prefix; choose "
+                        "the prefix with --prefix")
+  endif()
+endforeach()
 file(RELATIVE_PATH tarvock_module_from_bin /${CMAKE_INSTALL_BINDIR} /${TARVOCK_INSTALL_PLUGINDIR})
+file(RELATIVE_PATH tarvock_archive_module_from_bin /${tarvock_archive_bindir}
+     /${tarvock_archive_plugindir})
 target_compile_definitions(standin_host PRIVATE
-                           TARVOCK_MODULE_FROM_PROGRAM="${tarvock_module_from_bin}")
+                           TARVOCK_MODULE_FROM_PROGRAM="${tarvock_module_from_bin}"
+                           TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM="${tarvock_archive_module_from_bin}")
 
-# Each program split in two as it is linked: stripped/<file> without debug
-# information but with a link to stripped/<file>.debug, which holds it.
+# Each file split in two as it is linked: stripped/<file> without debug
+# information but with a link to stripped/<file>.debug, which holds it, and
+# on Linux the debug file again under its build ID, in
+# stripped/build-id/<target>/.build-id/.
 set(tarvock_stripped ${CMAKE_BINARY_DIR}/stripped)
 file(MAKE_DIRECTORY ${tarvock_stripped})
 function(tarvock_split_debug target)
-  set(file $<TARGET_FILE_NAME:${target}>)
-  # objcopy stamps a PE file it writes with SOURCE_DATE_EPOCH, or with the
-  # time of the copy when that is unset: 0 keeps the linker's empty stamp.
-  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${file}.debug
-    COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${file}.debug
-            $<TARGET_FILE:${target}> ${file}
-    WORKING_DIRECTORY ${tarvock_stripped}
+    COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${target}> -DSTRIPPED=${tarvock_stripped}
+            -DBUILD_ID_FOLDER=${tarvock_stripped}/build-id/${target} -DOBJCOPY=${CMAKE_OBJCOPY}
+            -DREADELF=${CMAKE_READELF} -DWINDOWS=${WIN32}
+            -P ${PROJECT_SOURCE_DIR}/cmake/SplitDebug.cmake
     VERBATIM)
 endfunction()
 tarvock_split_debug(tarvock)
@@ -45,14 +72,54 @@ tarvock_split_debug(standin)
 
 set(tarvock_module tarvock${CMAKE_SHARED_MODULE_SUFFIX})
 set(tarvock_program standin${CMAKE_EXECUTABLE_SUFFIX})
+set(tarvock_documents doc/GUIDE.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show.bins
+                      examples/problem-show.bins examples/problem-show.cues examples/desk.mid
+                      examples/desk.syx)
+
+# ---- cmake --install: runtime, and debug when asked for.
+install(TARGETS tarvock LIBRARY DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT runtime)
+install(TARGETS standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(FILES ${tarvock_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+if(WIN32)
+  install(FILES ${tarvock_stripped}/${tarvock_module}.debug
+          DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT debug EXCLUDE_FROM_ALL)
+  install(FILES ${tarvock_stripped}/${tarvock_program}.debug
+          DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug EXCLUDE_FROM_ALL)
+else()
+  # The debug folder is lib/debug whatever LIBDIR is: where debuggers look.
+  foreach(target tarvock standin)
+    install(DIRECTORY ${tarvock_stripped}/build-id/${target}/ DESTINATION lib/debug
+            COMPONENT debug EXCLUDE_FROM_ALL)
+  endforeach()
+endif()
+
+# The archive's front door: what it is, which file goes where, how to try
+# standin, where the guide is; written for the platform's paths.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(tarvock_width x64)
+else()
+  set(tarvock_width x86)
+endif()
+if(WIN32)
+  set(tarvock_readme README.txt)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.in ${CMAKE_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+else()
+  set(tarvock_readme README)
+  configure_file(${PROJECT_SOURCE_DIR}/doc/README-linux.in ${CMAKE_BINARY_DIR}/README @ONLY)
+endif()
+
+# ---- The archives' components.
 install(FILES ${tarvock_stripped}/${tarvock_module}
-        DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT runtime)
+        DESTINATION ${tarvock_archive_plugindir} COMPONENT archive EXCLUDE_FROM_ALL)
 install(PROGRAMS ${tarvock_stripped}/${tarvock_program}
-        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(FILES doc/GUIDE.md LICENSE examples/show.bins examples/problem-show.bins
-              examples/problem-show.cues examples/desk.mid examples/desk.syx
-        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+        DESTINATION ${tarvock_archive_bindir} COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${tarvock_documents} DESTINATION ${tarvock_archive_docdir}
+        COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/${tarvock_readme} DESTINATION . COMPONENT archive
+        EXCLUDE_FROM_ALL)
 install(FILES ${tarvock_stripped}/${tarvock_module}.debug
-        DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT debug EXCLUDE_FROM_ALL)
+        DESTINATION ${tarvock_archive_plugindir} COMPONENT archive_debug EXCLUDE_FROM_ALL)
 install(FILES ${tarvock_stripped}/${tarvock_program}.debug
-        DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug EXCLUDE_FROM_ALL)
+        DESTINATION ${tarvock_archive_bindir} COMPONENT archive_debug EXCLUDE_FROM_ALL)
+

@@ -4,10 +4,11 @@
 # Windows) and tarvock-<version>-<platform>-debug.tar.gz, both unpacking
 # into one folder tarvock-<version>-<platform>/, so that the debug files
 # land beside the files they belong to. The archives of one commit are the
-# same bytes wherever and whenever they are made: CPack sorts the entries,
-# the staged files get the last commit's time first, and, since CPack's gzip
-# writes the time of packing into its header, the Linux archives are
-# compressed anew by gzip -n.
+# same bytes wherever and whenever they are made: CPack sorts the entries
+# and the staged files get the last commit's time first; the Linux archives
+# are then written anew by GNU tar, with an entry for the top folder too
+# (CPack writes none), and compressed by gzip -n, as CPack's gzip writes
+# the time of packing into its header.
 if(WIN32)
   set(tarvock_platform windows)
   set(CPACK_GENERATOR ZIP)
@@ -28,9 +29,10 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${TARVOCK_PACKAGE_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime debug)
-set(CPACK_ARCHIVE_RUNTIME_FILE_NAME ${TARVOCK_PACKAGE_NAME})
-set(CPACK_ARCHIVE_DEBUG_FILE_NAME ${TARVOCK_PACKAGE_NAME}-debug)
+# The archives' own components (cmake/Install.cmake), not those of an install.
+set(CPACK_COMPONENTS_ALL archive archive_debug)
+set(CPACK_ARCHIVE_ARCHIVE_FILE_NAME ${TARVOCK_PACKAGE_NAME})
+set(CPACK_ARCHIVE_ARCHIVE_DEBUG_FILE_NAME ${TARVOCK_PACKAGE_NAME}-debug)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)

@@ -36,3 +36,67 @@ if(CMAKE_CROSSCOMPILING)
     set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${tarvock_staged})
   endforeach()
 endif()
+
+# ---- THIRD-PARTY-NOTICES: the licence of each piece of someone else's code
+# that the shipped files hold, copied at build time from the copyright file
+# of the installed package it came from (on Debian, found with dpkg; give
+# TARVOCK_NOTICE_<NAME> a licence file where there is no dpkg). standin
+# holds CLI11 and nlohmann-json; on Windows the module and standin.exe hold
+# the MinGW-w64 runtime, and standin.exe winpthreads, both linked statically
+# (one copyright file covers both). The GCC runtime linked into standin.exe
+# is under the GCC Runtime Library Exception, which asks for no notice.
+set(tarvock_notices "")
+function(tarvock_notice name title file)
+  set(package "")
+  find_program(TARVOCK_DPKG_QUERY dpkg-query)
+  if(TARVOCK_DPKG_QUERY)
+    execute_process(COMMAND ${TARVOCK_DPKG_QUERY} -S ${file} OUTPUT_VARIABLE owner
+                    ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed AND owner MATCHES "^([^:,]+)(:[^:,]+)?: ")
+      set(package ${CMAKE_MATCH_1})
+      execute_process(COMMAND ${TARVOCK_DPKG_QUERY} -W "-f=\${Version}" ${package}
+                      OUTPUT_VARIABLE version ERROR_QUIET)
+      set(default /usr/share/doc/${package}/copyright)
+    endif()
+  endif()
+  set(TARVOCK_NOTICE_${name} "${default}" CACHE FILEPATH "The licence file of ${title}")
+  set(licence "${TARVOCK_NOTICE_${name}}")
+  if(NOT EXISTS "${licence}")
+    message(FATAL_ERROR "no licence file for ${title} (from ${file}): "
+                        "set TARVOCK_NOTICE_${name} to its licence or copyright file")
+  endif()
+  if(package AND licence STREQUAL default)
+    set(source "the copyright file of the Debian package ${package} ${version}")
+  else()
+    get_filename_component(source "${licence}" NAME)
+  endif()
+  set(tarvock_notices ${tarvock_notices} "${title}" "${source}" "${licence}" PARENT_SCOPE)
+endfunction()
+
+tarvock_notice(CLI11 "CLI11, in standin" ${CLI11_DIR}/CLI11Config.cmake)
+tarvock_notice(NLOHMANN_JSON "nlohmann-json, in standin"
+               ${nlohmann_json_DIR}/nlohmann_jsonConfig.cmake)
+if(WIN32)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread.a
+                  OUTPUT_VARIABLE winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${winpthread}" winpthread)
+  tarvock_notice(MINGW_W64 "the MinGW-w64 runtime, in tarvock.dll and standin.exe, and winpthreads, in standin.exe"
+                 ${winpthread})
+endif()
+
+set(TARVOCK_NOTICES_FILE ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
+set(notice_files "")
+foreach(index RANGE 2 1000 3)
+  list(LENGTH tarvock_notices count)
+  if(index GREATER_EQUAL count)
+    break()
+  endif()
+  list(GET tarvock_notices ${index} notice_file)
+  list(APPEND notice_files ${notice_file})
+endforeach()
+list(JOIN tarvock_notices "|" notices_argument)
+add_custom_command(OUTPUT ${TARVOCK_NOTICES_FILE}
+  COMMAND ${CMAKE_COMMAND} "-DNOTICES=${notices_argument}" -DOUTPUT=${TARVOCK_NOTICES_FILE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake
+  DEPENDS ${notice_files} ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake VERBATIM)
+add_custom_target(tarvock_notices ALL DEPENDS ${TARVOCK_NOTICES_FILE})

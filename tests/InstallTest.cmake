@@ -1,58 +1,250 @@
 cmake_minimum_required(VERSION 3.25)
-# Installs the build into a fresh prefix, both components, then runs the
-# installed standin (through EMULATOR, "|"-separated, when set) without
-# --module: it must load the installed module from the plug-in folder and
-# find a cue in the installed example show. The installed module and
-# program are stripped and name their debug files, which the debug
-# component puts beside them.
-# Run with -DBUILD=... -DPREFIX=... -DEMULATOR=... -DOBJDUMP=... -DMODULE=<file name>
-# -DPROGRAM=<file name> -DPLUGINDIR=... -DBINDIR=... -DDOCDIR=...
-file(REMOVE_RECURSE ${PREFIX})
-foreach(component runtime debug)
-  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
-                          --component ${component}
-                  RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(failed)
-    message(FATAL_ERROR "cmake --install --component ${component} failed:\n${out}")
-  endif()
-endforeach()
-
-set(problems "")
-set(module ${PREFIX}/${PLUGINDIR}/${MODULE})
-set(program ${PREFIX}/${BINDIR}/${PROGRAM})
-foreach(file ${module} ${program} ${module}.debug ${program}.debug ${PREFIX}/${DOCDIR}/GUIDE.md
-             ${PREFIX}/${DOCDIR}/LICENSE ${PREFIX}/${DOCDIR}/show.bins)
-  if(NOT EXISTS ${file})
-    string(APPEND problems "not installed: ${file}\n")
-  endif()
-endforeach()
-foreach(file ${module} ${program})
-  execute_process(COMMAND ${OBJDUMP} -h ${file} OUTPUT_VARIABLE sections)
-  if(sections MATCHES "\\.debug_info")
-    string(APPEND problems "${file} still holds debug information\n")
-  endif()
-  if(NOT sections MATCHES "\\.gnu_debuglink")
-    string(APPEND problems "${file} names no debug file (.gnu_debuglink)\n")
-  endif()
-endforeach()
-
+# MODE install: installs the build as a distribution's packaging does, with
+# --prefix /usr into a DESTDIR, three times: as it is (the module and
+# standin must be the very files the build linked), with --strip (no
+# symbols, no debug information left), and the debug component (each
+# file's debug information under lib/debug/.build-id/, named by the build
+# ID of the installed file; on Windows beside the file). Each installed
+# standin, run without --module (through EMULATOR, "|"-separated, when set),
+# must load the installed module and find a cue in the installed example.
+# MODE archive: installs the archives' components as CPack does and checks
+# their layout: the top README, the stripped module and standin naming their
+# debug files, the documents with the MIT licence and the third-party
+# notices; then runs the README's session in the archive's top folder.
+# Run with -DMODE=... -DBUILD=... -DSCRATCH=... -DEMULATOR=... -DOBJDUMP=... -DREADELF=...
+# -DWINDOWS=... -DBUILT_MODULE=... -DBUILT_PROGRAM=... -DPLUGINDIR=... -DBINDIR=... -DDOCDIR=...
+# -DREADME=<file name>
+get_filename_component(module_name ${BUILT_MODULE} NAME)
+get_filename_component(program_name ${BUILT_PROGRAM} NAME)
 set(command "")
 if(EMULATOR)
   string(REPLACE "|" ";" command "${EMULATOR}")
 endif()
-execute_process(COMMAND ${command} ${program} find --bins ${PREFIX}/${DOCDIR}/show.bins 10
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0 OR NOT out STREQUAL "\"10\" -> video bin 3 \"10:Thunder\"\n")
-  string(APPEND problems "installed standin find: exit ${status}\n${out}${err}\n")
+set(problems "")
+
+# install(FOLDER PREFIX ARGS...): cmake --install into FOLDER (a DESTDIR
+# when PREFIX is /usr), answering the files installed, relative to FOLDER.
+function(install_into folder prefix out)
+  file(REMOVE_RECURSE ${folder})
+  if(prefix STREQUAL "/usr")
+    set(destination ${folder})
+    set(env ${CMAKE_COMMAND} -E env DESTDIR=${folder})
+  else()
+    set(destination "")
+    set(env "")
+    set(prefix ${folder})
+  endif()
+  execute_process(COMMAND ${env} ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} ${ARGN}
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(failed)
+    message(FATAL_ERROR "cmake --install --prefix ${prefix} ${ARGN} failed:\n${output}")
+  endif()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
+  list(SORT files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(list_files title)
+  string(REPLACE ";" "\n  " listing "${ARGN}")
+  message(STATUS "${title}:\n  ${listing}")
+endfunction()
+
+function(expect_files folder)
+  foreach(file ${ARGN})
+    if(NOT EXISTS ${folder}/${file})
+      set(problems "${problems}not installed: ${folder}/${file}\n" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# run_standin(PROGRAM FOLDER EXPECTED_MODULE): find and describe with the
+# program's own module; describe must name EXPECTED_MODULE (its path, which
+# on Windows is written with backslashes alone).
+function(run_standin program folder expected_module)
+  execute_process(COMMAND ${command} ${program} find --bins ${folder}/${DOCDIR}/show.bins 10
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0 OR NOT out STREQUAL "\"10\" -> video bin 3 \"10:Thunder\"\n")
+    set(problems "${problems}${program} find: exit ${status}\n${out}${err}\n" PARENT_SCOPE)
+  endif()
+  execute_process(COMMAND ${command} ${program} describe
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX MATCH "\nmodule    ([^\n]*)\n" line "${out}")
+  set(shown "${CMAKE_MATCH_1}")
+  if(WINDOWS)
+    string(REPLACE "/" "\\" expected_module "${expected_module}")
+    string(FIND "${shown}" "/" slash)
+    if(NOT slash EQUAL -1)
+      set(problems "${problems}${program} describe writes / in the module's path: ${shown}\n"
+          PARENT_SCOPE)
+    endif()
+  endif()
+  string(LENGTH "${expected_module}" length)
+  string(LENGTH "${shown}" shown_length)
+  set(tail "")
+  if(shown_length GREATER_EQUAL length)
+    math(EXPR from "${shown_length} - ${length}")
+    string(SUBSTRING "${shown}" ${from} -1 tail)
+  endif()
+  if(NOT status EQUAL 0 OR NOT tail STREQUAL expected_module)
+    set(problems "${problems}${program} describe names the module ${shown}, not one ending in "
+                 "${expected_module}: exit ${status}\n${err}\n" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The sections a file holds, and whether it has symbols.
+function(sections_of file out)
+  execute_process(COMMAND ${OBJDUMP} -h ${file} OUTPUT_VARIABLE sections)
+  execute_process(COMMAND ${OBJDUMP} -t ${file} OUTPUT_VARIABLE symbols ERROR_VARIABLE symbols)
+  set(${out} "${sections}\n${symbols}" PARENT_SCOPE)
+endfunction()
+
+if(MODE STREQUAL "install")
+  set(module ${PLUGINDIR}/${module_name})
+  set(program ${BINDIR}/${program_name})
+  set(documents ${DOCDIR}/GUIDE.md ${DOCDIR}/LICENSE ${DOCDIR}/THIRD-PARTY-NOTICES
+                ${DOCDIR}/show.bins)
+
+  # As it is: the files the build linked.
+  install_into(${SCRATCH}/plain /usr plain_files)
+  list_files("cmake --install --prefix /usr" ${plain_files})
+  expect_files(${SCRATCH}/plain usr/${module} usr/${program})
+  foreach(document ${documents})
+    expect_files(${SCRATCH}/plain usr/${document})
+  endforeach()
+  foreach(pair "${BUILT_MODULE}=usr/${module}" "${BUILT_PROGRAM}=usr/${program}")
+    string(REGEX MATCH "^([^=]*)=(.*)$" pair "${pair}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_MATCH_1}
+                            ${SCRATCH}/plain/${CMAKE_MATCH_2} RESULT_VARIABLE differs)
+    if(differs)
+      string(APPEND problems "installed ${CMAKE_MATCH_2} is not the file the build linked\n")
+    endif()
+  endforeach()
+  run_standin(${SCRATCH}/plain/usr/${program} ${SCRATCH}/plain/usr ${module})
+
+  # --strip: neither symbols nor debug information.
+  install_into(${SCRATCH}/strip /usr strip_files --strip)
+  list_files("cmake --install --prefix /usr --strip" ${strip_files})
+  foreach(file usr/${module} usr/${program})
+    sections_of(${SCRATCH}/strip/${file} sections)
+    if(sections MATCHES "\\.debug_info" OR NOT sections MATCHES "no symbols")
+      string(APPEND problems "${file} installed with --strip still has symbols or debug information\n")
+    endif()
+  endforeach()
+  run_standin(${SCRATCH}/strip/usr/${program} ${SCRATCH}/strip/usr ${module})
+
+  # The debug component, by build ID.
+  install_into(${SCRATCH}/debug /usr debug_files --component debug)
+  list_files("cmake --install --prefix /usr --component debug" ${debug_files})
+  set(expected_debug "")
+  if(WINDOWS)
+    set(expected_debug usr/${module}.debug usr/${program}.debug)
+  else()
+    foreach(file ${module} ${program})
+      execute_process(COMMAND ${READELF} -nW ${SCRATCH}/plain/usr/${file} OUTPUT_VARIABLE notes)
+      if(NOT notes MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+        string(APPEND problems "${file}: no build ID\n")
+        continue()
+      endif()
+      list(APPEND expected_debug usr/lib/debug/.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}.debug)
+    endforeach()
+  endif()
+  list(SORT expected_debug)
+  if(NOT debug_files STREQUAL expected_debug)
+    string(APPEND problems "the debug component installs ${debug_files}, not ${expected_debug}\n")
+  endif()
+  foreach(file ${debug_files})
+    sections_of(${SCRATCH}/debug/${file} sections)
+    if(NOT sections MATCHES "\\.debug_info" AND NOT sections MATCHES "\\.debug_line")
+      string(APPEND problems "${file} holds no debug information\n")
+    endif()
+  endforeach()
+else()
+  # The archives' components, staged as CPack stages them.
+  set(top ${SCRATCH}/archive)
+  file(REMOVE_RECURSE ${top})
+  foreach(component archive archive_debug)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${top}
+                            --component ${component}
+                    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(failed)
+      message(FATAL_ERROR "cmake --install --component ${component} failed:\n${out}")
+    endif()
+  endforeach()
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${top} ${top}/*)
+  list(SORT files)
+  list_files("the archives hold" ${files})
+  set(DOCDIR share/doc/tarvock)
+  expect_files(${top} ${README} plugins/${module_name} bin/${program_name}
+               plugins/${module_name}.debug bin/${program_name}.debug ${DOCDIR}/GUIDE.md
+               ${DOCDIR}/LICENSE ${DOCDIR}/THIRD-PARTY-NOTICES ${DOCDIR}/show.bins)
+  foreach(file plugins/${module_name} bin/${program_name})
+    sections_of(${top}/${file} sections)
+    if(sections MATCHES "\\.debug_info")
+      string(APPEND problems "${file} still holds debug information\n")
+    endif()
+    if(NOT sections MATCHES "\\.gnu_debuglink")
+      string(APPEND problems "${file} names no debug file (.gnu_debuglink)\n")
+    endif()
+  endforeach()
+  file(READ ${top}/${DOCDIR}/LICENSE licence)
+  if(NOT licence MATCHES "^MIT License\n\nCopyright \\(c\\) [0-9]+ the Tarvock developers\n"
+     OR NOT licence MATCHES "Permission is hereby granted, free of charge")
+    string(APPEND problems "LICENSE is not the MIT licence of the Tarvock developers\n")
+  endif()
+  file(READ ${top}/${DOCDIR}/THIRD-PARTY-NOTICES notices)
+  set(expected_notices "\nCLI11, in standin\n" "\nnlohmann-json, in standin\n"
+      "Redistributions in binary form must reproduce the above copyright"
+      "Permission is hereby granted, free of charge")
+  if(WINDOWS)
+    list(APPEND expected_notices "\nthe MinGW-w64 runtime, in tarvock.dll and standin.exe, and winpthreads, in standin.exe\n"
+         "mingw-w64-libraries/winpthreads/")
+  endif()
+  foreach(expected IN LISTS expected_notices)
+    string(FIND "${notices}" "${expected}" at)
+    if(at EQUAL -1)
+      string(APPEND problems "THIRD-PARTY-NOTICES lacks: ${expected}\n")
+    endif()
+  endforeach()
+
+  # The README's session, "    $ bin/standin ARGS" (Windows: "    > bin\standin.exe ARGS")
+  # and its output, indented alike, up to a blank line; run in the top folder.
+  file(READ ${top}/${README} readme)
+  string(REPLACE "\r\n" "\n" readme "${readme}")
+  if(WINDOWS)
+    set(prompt "    > bin\\standin.exe ")
+  else()
+    set(prompt "    $ bin/standin ")
+  endif()
+  string(FIND "${readme}" "\n${prompt}" at)
+  if(at EQUAL -1)
+    string(APPEND problems "${README} shows no session \"${prompt}...\"\n")
+  else()
+    string(LENGTH "\n${prompt}" skip)
+    math(EXPR at "${at} + ${skip}")
+    string(SUBSTRING "${readme}" ${at} -1 rest)
+    string(FIND "${rest}" "\n\n" end)
+    string(SUBSTRING "${rest}" 0 ${end} session)
+    string(FIND "${session}" "\n" line_end)
+    string(SUBSTRING "${session}" 0 ${line_end} arguments)
+    math(EXPR line_end "${line_end} + 1")
+    string(SUBSTRING "${session}" ${line_end} -1 shown)
+    string(REGEX REPLACE "(^|\n)    " "\\1" shown "${shown}")
+    if(WINDOWS)
+      separate_arguments(args WINDOWS_COMMAND "${arguments}")
+    else()
+      separate_arguments(args UNIX_COMMAND "${arguments}")
+    endif()
+    execute_process(COMMAND ${command} ${top}/bin/${program_name} ${args} WORKING_DIRECTORY ${top}
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+    if(NOT out STREQUAL "${shown}\n")
+      string(APPEND problems "${README}: ${prompt}${arguments}\n--- shows\n${shown}\n"
+                             "--- standin prints\n${out}${err}")
+    endif()
+  endif()
+  run_standin(${top}/bin/${program_name} ${top} plugins/${module_name})
 endif()
-execute_process(COMMAND ${command} ${program} describe
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-string(REGEX REPLACE "[/\\\\]" "." plugin_pattern "${PLUGINDIR}")
-if(NOT status EQUAL 0 OR NOT out MATCHES "\nmodule    [^\n]*${plugin_pattern}.${MODULE}\n")
-  string(APPEND problems "installed standin describe does not name the installed module: "
-                         "exit ${status}\n${out}${err}\n")
-endif()
+
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()
-message(STATUS "installed into ${PREFIX}; standin there found cue 10 with the module there")
+message(STATUS "${MODE}: as it should be")

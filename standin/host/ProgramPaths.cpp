@@ -50,7 +50,10 @@ std::string ProgramFolder() {
 }
 
 #ifndef TARVOCK_MODULE_FROM_PROGRAM
-#define TARVOCK_MODULE_FROM_PROGRAM "../plugins"
+#define TARVOCK_MODULE_FROM_PROGRAM "../lib/tarvock/plugins"
+#endif
+#ifndef TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM
+#define TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM "../plugins"
 #endif
 
 std::string DefaultModulePath() {
@@ -62,15 +65,20 @@ std::string DefaultModulePath() {
   constexpr char kSeparator = '/';
 #endif
   std::string beside = ProgramFolder() + kModuleFile;
-  // The install's relative path is written with '/'; on Windows it is shown
-  // with the system's own separator, as the program's folder is.
-  std::string fromProgram = TARVOCK_MODULE_FROM_PROGRAM;
-  std::replace(fromProgram.begin(), fromProgram.end(), '/', kSeparator);
-  std::string installed = ProgramFolder() + fromProgram + kSeparator + kModuleFile;
+  // Where an install puts the module, and where the archive has it, from
+  // the program's folder. The relative paths are written with '/'; on
+  // Windows they are shown with the system's own separator, as the
+  // program's folder is.
   std::error_code ignored;
-  if (!std::filesystem::exists(FileSystemPath(beside), ignored) &&
-      std::filesystem::exists(FileSystemPath(installed), ignored)) {
-    return installed;
+  if (!std::filesystem::exists(FileSystemPath(beside), ignored)) {
+    for (std::string fromProgram :
+         {TARVOCK_MODULE_FROM_PROGRAM, TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM}) {
+      std::replace(fromProgram.begin(), fromProgram.end(), '/', kSeparator);
+      std::string installed = ProgramFolder() + fromProgram + kSeparator + kModuleFile;
+      if (std::filesystem::exists(FileSystemPath(installed), ignored)) {
+        return installed;
+      }
+    }
   }
   return beside;
 }

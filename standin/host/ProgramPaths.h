@@ -11,7 +11,8 @@ std::string ProgramPath();
 // The folder of the running program, with its trailing separator.
 std::string ProgramFolder();
 // The tarvock module beside the running program, as in the build tree, or
-// else where an install puts it relative to the program's folder.
+// else where an install puts it relative to the program's folder, or else
+// where the archive has it (plugins/ beside bin/).
 std::string DefaultModulePath();
 
 }  // namespace standin
