@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <poll.h>
 #include <regex>
 #include <spawn.h>
@@ -292,6 +293,25 @@ bool Matches(const std::string &text, const std::string &pattern) {
   return std::regex_match(text, std::regex(pattern, std::regex::extended));
 }
 
+// Once the program has opened the FIFO to read its show, and so has loaded
+// its module, does what the test does then and writes the example show with
+// one of each problem into the FIFO; false when a step fails.
+bool FeedTheFifo(const std::string &fifo, const std::function<bool()> &meanwhile) {
+  int writer = -1;
+  // The write end opens once the program has opened the FIFO to read it.
+  if (!WaitFor(
+          [&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
+          kStartBoundMs)) {
+    return false;
+  }
+  const bool done = meanwhile();
+  fcntl(writer, F_SETFL, 0);
+  const std::string show = ReadFile(Source("examples/problem-show.bins"));
+  const bool wrote = write(writer, show.data(), show.size()) == static_cast<ssize_t>(show.size());
+  close(writer);
+  return done && wrote;
+}
+
 // The example show with one of each problem, through a pipe, checked by
 // three workers: the report of one process, read from the file.
 TEST(CheckWorkers, ReadTheShowThatThePipeHeld) {
@@ -325,15 +345,7 @@ TEST(CheckWorkers, ReadTheShowThatTheFifoHeld) {
       {"check", "--bins", fifo, "--cues", Source("examples/problem-show.cues"), "--jobs", "3"},
       false, true);
   ASSERT_TRUE(run.Started());
-  int writer = -1;
-  // The write end opens once the program has opened the FIFO to read it.
-  ASSERT_TRUE(
-      WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
-              kStartBoundMs));
-  fcntl(writer, F_SETFL, 0);
-  const std::string show = ReadFile(Source("examples/problem-show.bins"));
-  ASSERT_EQ(write(writer, show.data(), show.size()), static_cast<ssize_t>(show.size()));
-  close(writer);
+  ASSERT_TRUE(FeedTheFifo(fifo, [] { return true; }));
   std::string output;
   int status = 0;
   ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
@@ -424,15 +436,7 @@ TEST(CheckWorkers, RunTheProgramEvenWhenItsFileIsDeleted) {
                   Source("examples/problem-show.cues"), "--jobs", "3"},
                  false, true, {}, program);
   ASSERT_TRUE(run.Started());
-  int writer = -1;
-  ASSERT_TRUE(
-      WaitFor([&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
-              kStartBoundMs));
-  ASSERT_EQ(unlink(program.c_str()), 0);
-  fcntl(writer, F_SETFL, 0);
-  const std::string show = ReadFile(Source("examples/problem-show.bins"));
-  ASSERT_EQ(write(writer, show.data(), show.size()), static_cast<ssize_t>(show.size()));
-  close(writer);
+  ASSERT_TRUE(FeedTheFifo(fifo, [&] { return unlink(program.c_str()) == 0; }));
   std::string output;
   int status = 0;
   ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
@@ -460,20 +464,13 @@ TEST(CheckWorkers, FailWhenTheModuleChangesAfterTheCheckLoadedIt) {
     args.insert(args.end(), c.format.begin(), c.format.end());
     ProgramRun run(args, false, true, errors);
     ASSERT_TRUE(run.Started());
-    int writer = -1;
-    ASSERT_TRUE(WaitFor(
-        [&] { return (writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; },
-        kStartBoundMs));
-    if (c.replaced) {
-      ASSERT_TRUE(CopyFile(kPeerModule, other));
-      ASSERT_EQ(rename(other.c_str(), module.c_str()), 0);
-    } else {
-      std::ofstream(module, std::ios::binary | std::ios::app) << "more";
-    }
-    fcntl(writer, F_SETFL, 0);
-    const std::string show = ReadFile(Source("examples/problem-show.bins"));
-    ASSERT_EQ(write(writer, show.data(), show.size()), static_cast<ssize_t>(show.size()));
-    close(writer);
+    ASSERT_TRUE(FeedTheFifo(fifo, [&] {
+      if (c.replaced) {
+        return CopyFile(kPeerModule, other) && rename(other.c_str(), module.c_str()) == 0;
+      }
+      std::ofstream more(module, std::ios::binary | std::ios::app);
+      return static_cast<bool>(more << "more");
+    }));
     std::string output;
     int status = 0;
     ASSERT_TRUE(run.Finish("", output, status)) << "the check did not end";
