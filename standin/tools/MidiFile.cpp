@@ -259,7 +259,7 @@ void FileReader::CloseOpenMessage() {
 void FileReader::SysExEvent(const std::string &data, std::size_t eventAt, std::size_t dataAt) {
   CloseOpenMessage();
   mMessage = {};
-  mMessage.mBytes = "\xF0";
+  mMessage.mBytes.assign(1, static_cast<char>(kSysEx));
   mMessage.mPlace = PlaceOfEvent(eventAt);
   mMessage.mPieces = {{0, eventAt}};
   mOpen = true;
@@ -446,14 +446,15 @@ std::string PlaceText(int track, std::size_t offset) {
 
 std::string ClockText(double seconds) {
   const auto milliseconds = static_cast<uint64_t>(std::llround(std::max(seconds, 0.0) * 1000));
-  const uint64_t wholeSeconds = milliseconds / 1000;
-  std::string text = std::to_string(wholeSeconds / 60) + ":";
-  const uint64_t second = wholeSeconds % 60;
-  const uint64_t fraction = milliseconds % 1000;
-  text += (second < 10 ? "0" : "") + std::to_string(second) + ".";
-  text += (fraction < 100 ? "0" : "") + std::string(fraction < 10 ? "0" : "") +
-          std::to_string(fraction);
-  return text;
+  // Appended piece by piece: g++ 12 takes a string put before another for an overlap.
+  const auto padded = [](uint64_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    std::string text(width > digits.size() ? width - digits.size() : 0, '0');
+    return text.append(digits);
+  };
+  std::string text = std::to_string(milliseconds / 60000);
+  text.append(":").append(padded(milliseconds / 1000 % 60, 2));
+  return text.append(".").append(padded(milliseconds % 1000, 3));
 }
 
 std::size_t SysExMessage::OffsetOf(std::size_t index) const {
