@@ -100,6 +100,19 @@ class InputReader {
     return true;
   }
 
+  // Up to size bytes into out: what was read ahead first, else one read of
+  // the source; 0 at its end.
+  std::size_t Some(char *out, std::size_t size) {
+    if (!mAhead.empty()) {
+      const std::size_t taken = std::min(size, mAhead.size());
+      mAhead.copy(out, taken);
+      mAhead.erase(0, taken);
+      return taken;
+    }
+    const long long got = mSource(out, size);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+
  private:
   bool More() {
     char buffer[4096];
@@ -113,6 +126,34 @@ class InputReader {
 
   const InputSource &mSource;
   std::string mAhead;
+};
+
+// The next size bytes of the input as a stream, read as they are parsed, so
+// that the show is never held as text beside the bins read from it.
+class CountedBytes : public std::streambuf {
+ public:
+  CountedBytes(InputReader &in, std::size_t size) : mIn(in), mLeft(size) {}
+  // Whether every byte counted was there.
+  bool Whole() const { return mLeft == 0; }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) {
+      return traits_type::to_int_type(*gptr());
+    }
+    const std::size_t got = mLeft == 0 ? 0 : mIn.Some(mBlock, std::min(mLeft, sizeof mBlock));
+    if (got == 0) {
+      return traits_type::eof();
+    }
+    mLeft -= got;
+    setg(mBlock, mBlock, mBlock + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  InputReader &mIn;
+  std::size_t mLeft;
+  char mBlock[65536];
 };
 
 // "KIND SIZE", then SIZE bytes.
@@ -188,7 +229,6 @@ std::string TaskHead(const WorkerTask &task, std::size_t showSize) {
 bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
   InputReader in(source);
   std::string line;
-  std::string showText;
   const auto fail = [&error](const char *why) {
     error = std::string("the input is not a check worker's task: ") + why;
     return false;
@@ -209,11 +249,17 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
   if (!in.Line(line) || !ParseLine(line, kHang, task.mHangAfter) || task.mHangAfter < 1) {
     return fail("no hang limit");
   }
-  if (!ReadCounted(in, kShow, showText)) {
+  std::size_t size = 0;
+  if (!in.Line(line) || !ParseLine(line, kShow, size)) {
     return fail("no show");
   }
-  std::istringstream show(std::move(showText));
+  CountedBytes showBytes(in, size);
+  std::istream show(&showBytes);
   auto bins = ParseBins(show, "the worker's show", {}, error);
+  // The rest of a show cut short is never read: the task is not whole.
+  if (!showBytes.Whole() && show.rdbuf()->sgetc() == std::char_traits<char>::eof()) {
+    return fail("no show");
+  }
   if (!bins) {
     return false;
   }
