@@ -145,9 +145,8 @@ void RunTask(Task &task, Runs &runs) {
     runs.mFailure.Note(failed + run.mHowEnded);
   } else if (!run.mStopped && (!run.mExited || run.mExitCode != 0)) {
     runs.mFailure.Note(failed + WorkerReason(run));
-  } else if (std::string error;
-             !run.mStopped && results.Error().empty() && !results.Finish(task.mResults, error)) {
-    runs.mFailure.Note(failed + error);
+  } else if (std::string error; !run.mStopped && !results.Finish(task.mResults, error)) {
+    runs.mFailure.Note(failed + error);  // heard already, when a line was wrong: the first is kept
   }
 }
 
