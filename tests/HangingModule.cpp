@@ -1,6 +1,7 @@
 // The actor with a hang put in, where the variable HANG_IN says:
 //   trigger (or unset)  ApplyInputValue of the trigger input never returns
 //   GetPropertyText     GetPropertyText never returns
+//   load                the module's load-time code never returns
 //   slow-trigger        the trigger queries bin 1 every 200 ms, eight times,
 //                       then searches: long, but never silent for long
 // A hung handler makes no host call; the stand-in host must say which one
@@ -56,6 +57,14 @@ void TVK_ABI HangingApplyInputValue(HostParams *params, ActorInfo *info, uint16_
   }
   ApplyInputValue(params, info, index, unused, value);
 }
+
+// Run as the module is loaded.
+[[maybe_unused]] const bool sLoaded = [] {
+  if (HangIn("load")) {
+    Forever();
+  }
+  return true;
+}();
 
 const char *TVK_ABI HangingGetPropertyText() noexcept {
   if (HangIn("GetPropertyText")) {
