@@ -102,7 +102,7 @@ Show &MakeShow(int bins, bool delimited, std::size_t nameLength, Outcome outcome
 // The host's answers alone: one QueryMediaBin per bin, nothing compared, and
 // where the case finds its bin the two PublishOutput calls that follow.
 void FloorWalk(Show &show, int32_t calls, bool publishes) {
-  char name[1000];
+  char name[kBinNameBufferBytes];
   int32_t id = 0;
   int32_t count = 0;
   const HostServices *services = show.host.Services();

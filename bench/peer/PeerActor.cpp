@@ -62,7 +62,7 @@ bool Matches(const char *searchText, const char *name, uint8_t delimited, char d
 }
 
 int32_t Find(HostParams *params, ActorInfo *info, const PeerData *data) {
-  char name[1000];
+  char name[kBinNameBufferBytes];
   int32_t id = 0;
   int32_t count = 0;
   const auto delimiter = static_cast<char>(data->mDelimiter & 0xFF);
