@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ActorData.h"
+#include "FaultyModuleRecord.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -76,17 +76,5 @@ const char *TVK_ABI HangingGetPropertyText() noexcept {
 }  // namespace
 
 extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
-  ioActorInfo->mActorName = kActorName;
-  ioActorInfo->mCategory = 0x636E746C;  // 'cntl'
-  ioActorInfo->mClassID = 0x754B7A64;   // 'uKzd'
-  ioActorInfo->mWord12 = 256;
-  ioActorInfo->GetPropertyText = HangingGetPropertyText;
-  ioActorInfo->GetHelpText = GetHelpText;
-  ioActorInfo->CreateActorData = CreateActorData;
-  ioActorInfo->DisposeActorData = DisposeActorData;
-  ioActorInfo->IgnoreNotice = IgnoreNotice;
-  ioActorInfo->ApplyInputValue = HangingApplyInputValue;
-  ioActorInfo->FormatInputValue = FormatInputValue;
-  ioActorInfo->GetActorAreaSize = GetActorAreaSize;
-  ioActorInfo->DrawActorArea = DrawActorArea;
+  FillFaultyRecord(ioActorInfo, HangingGetPropertyText, HangingApplyInputValue);
 }

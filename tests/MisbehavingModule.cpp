@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ActorData.h"
+#include "FaultyModuleRecord.h"
 
 namespace {
 
@@ -57,17 +57,5 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
 }  // namespace
 
 extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
-  ioActorInfo->mActorName = kActorName;
-  ioActorInfo->mCategory = 0x636E746C;  // 'cntl'
-  ioActorInfo->mClassID = 0x754B7A64;   // 'uKzd'
-  ioActorInfo->mWord12 = 256;
-  ioActorInfo->GetPropertyText = GetPropertyText;
-  ioActorInfo->GetHelpText = GetHelpText;
-  ioActorInfo->CreateActorData = CreateActorData;
-  ioActorInfo->DisposeActorData = DisposeActorData;
-  ioActorInfo->IgnoreNotice = IgnoreNotice;
-  ioActorInfo->ApplyInputValue = MisbehavingApplyInputValue;
-  ioActorInfo->FormatInputValue = FormatInputValue;
-  ioActorInfo->GetActorAreaSize = GetActorAreaSize;
-  ioActorInfo->DrawActorArea = DrawActorArea;
+  FillFaultyRecord(ioActorInfo, GetPropertyText, MisbehavingApplyInputValue);
 }
