@@ -10,6 +10,7 @@
 #include "MemoryRoom.h"
 #include "Process.h"
 #include "ProgramPaths.h"
+#include "Quoting.h"
 
 namespace standin {
 
@@ -96,7 +97,9 @@ std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings, int 
 std::string FailureOf(const Task &task, const MediaWords &words) {
   const int media = task.mSettings.mMedia.front();
   const auto word = words.find(media);
-  return "the check of " + (word != words.end() ? word->second : std::to_string(media)) + " bins " +
+  // The words are the module's texts: shown escaped, as every text not the program's own.
+  return "the check of " +
+         (word != words.end() ? EscapedText(word->second) : std::to_string(media)) + " bins " +
          std::to_string(task.mSettings.mFirstBin) + " to " +
          std::to_string(task.mSettings.mLastBin) + " failed: ";
 }
@@ -160,7 +163,7 @@ void RunTasks(std::vector<Task> &tasks, Runs &runs, int workers) {
       try {
         RunTask(tasks[i], runs);
       } catch (const std::exception &e) {
-        runs.mFailure.Note(FailureOf(tasks[i], runs.mWords) + e.what());
+        runs.mFailure.Note(FailureOf(tasks[i], runs.mWords) + EscapedText(e.what()));
       }
     }
   };
