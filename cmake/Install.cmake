@@ -16,7 +16,8 @@
 # for any platform: plugins/ with the module, bin/ with standin, both
 # stripped and each naming its debug file (.gnu_debuglink),
 # share/doc/tarvock/ with the documents and a README at the top; their
-# debug archive holds the debug files beside. These are the components
+# debug archive holds the debug files beside, with the README, the licence
+# and the notices. These are the components
 # "archive" and "archive_debug", which only CPack installs.
 set(CMAKE_INSTALL_DOCDIR share/doc/tarvock CACHE PATH "Folder under the prefix for the user's documents")
 include(GNUInstallDirs)
@@ -117,6 +118,13 @@ install(PROGRAMS ${tarvock_stripped}/${tarvock_program}
 install(FILES ${tarvock_documents} DESTINATION ${tarvock_archive_docdir}
         COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${tarvock_readme} DESTINATION . COMPONENT archive
+        EXCLUDE_FROM_ALL)
+# The debug archive carries the licence, the notices and the README too:
+# the debug files hold what the licences cover, and either archive may
+# travel alone. Unpacked into one folder, the two give the same files.
+install(FILES LICENSE ${TARVOCK_NOTICES_FILE} DESTINATION ${tarvock_archive_docdir}
+        COMPONENT archive_debug EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/${tarvock_readme} DESTINATION . COMPONENT archive_debug
         EXCLUDE_FROM_ALL)
 install(FILES ${tarvock_stripped}/${tarvock_module}.debug
         DESTINATION ${tarvock_archive_plugindir} COMPONENT archive_debug EXCLUDE_FROM_ALL)

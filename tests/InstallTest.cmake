@@ -160,23 +160,18 @@ if(MODE STREQUAL "install")
   endforeach()
 else()
   # The archives' components, staged as CPack stages them.
-  set(top ${SCRATCH}/archive)
-  file(REMOVE_RECURSE ${top})
-  foreach(component archive archive_debug)
-    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${top}
-                            --component ${component}
-                    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(failed)
-      message(FATAL_ERROR "cmake --install --component ${component} failed:\n${out}")
-    endif()
-  endforeach()
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${top} ${top}/*)
-  list(SORT files)
-  list_files("the archives hold" ${files})
   set(DOCDIR share/doc/tarvock)
-  expect_files(${top} ${README} plugins/${module_name} bin/${program_name}
-               plugins/${module_name}.debug bin/${program_name}.debug ${DOCDIR}/GUIDE.md
-               ${DOCDIR}/LICENSE ${DOCDIR}/THIRD-PARTY-NOTICES ${DOCDIR}/show.bins)
+  set(top ${SCRATCH}/archive)
+  foreach(component archive archive_debug)
+    set(folder ${SCRATCH}/${component})
+    install_into(${folder} ${folder} files --component ${component})
+    list_files("the ${component} component holds" ${files})
+    # Each archive holds the README, the licence and the notices.
+    expect_files(${folder} ${README} ${DOCDIR}/LICENSE ${DOCDIR}/THIRD-PARTY-NOTICES)
+  endforeach()
+  expect_files(${top} plugins/${module_name} bin/${program_name} ${DOCDIR}/GUIDE.md
+               ${DOCDIR}/show.bins)
+  expect_files(${SCRATCH}/archive_debug plugins/${module_name}.debug bin/${program_name}.debug)
   foreach(file plugins/${module_name} bin/${program_name})
     sections_of(${top}/${file} sections)
     if(sections MATCHES "\\.debug_info")
