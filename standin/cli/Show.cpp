@@ -4,6 +4,7 @@
 
 #include "BinsFile.h"
 #include "ProgramPaths.h"
+#include "Exports.h"
 #include "Options.h"
 #include "Quoting.h"
 
@@ -58,7 +59,13 @@ bool ResolveDelimiter(const Session &session, const std::string &text, long &out
 std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   std::string error;
   const std::string path = common.mModulePath.empty() ? DefaultModulePath() : common.mModulePath;
-  auto session = Session::Open(path, error);
+  // A file that is no module of this program's kind is named as such, and
+  // never handed to the system's loader, whose words for it may say little.
+  if (const std::string fault = ModuleFileFault(path); !fault.empty()) {
+    std::cerr << "standin: cannot load module " << EscapedText(path) << ": " << fault << "\n";
+    return nullptr;
+  }
+  auto session = Session::Open(path, error, true);
   if (!session) {
     std::cerr << "standin: " << error << "\n";
     return nullptr;

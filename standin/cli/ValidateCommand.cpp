@@ -3,6 +3,7 @@
 #include <cctype>
 #include <iostream>
 
+#include "Exports.h"
 #include "Files.h"
 #include "Quoting.h"
 #include "Show.h"
@@ -51,6 +52,12 @@ int RunValidate(const ValidateOptions &given) {
   // A module that is not there is the user's error, not a verdict on it.
   if (std::string error; !CanReadFile(options.mModulePath, error)) {
     std::cerr << "standin: " << error << "\n";
+    return kExitError;
+  }
+  // Nor is a file that cannot be a module of this program's kind.
+  if (const std::string fault = ModuleFileFault(options.mModulePath); !fault.empty()) {
+    std::cerr << "standin: cannot load module " << EscapedText(options.mModulePath) << ": " << fault
+              << "\n";
     return kExitError;
   }
   if (!options.mJson) {

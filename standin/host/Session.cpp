@@ -1,10 +1,47 @@
 #include "Session.h"
 
+#include "ExpectedRecord.h"
 #include "Quoting.h"
 
 namespace standin {
 
-std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error) {
+namespace {
+
+// The handler slots GetActorInfo must write, by name.
+struct HandlerSlot {
+  std::size_t mSlot;
+  const char *mName;
+};
+constexpr HandlerSlot kHandlerSlots[] = {
+    {0, "GetPropertyText"},  {1, "GetHelpText"},       {2, "CreateActorData"},
+    {3, "DisposeActorData"}, {4, "IgnoreNotice"},      {6, "ApplyInputValue"},
+    {9, "FormatInputValue"}, {12, "GetActorAreaSize"}, {13, "DrawActorArea"}};
+
+// The first handler slot the record leaves as the host filled it, or null
+// where the stand-in cannot go without it (the property text). why says which.
+const char *UnsetHandler(const ActorInfo &record, const char *&why) {
+  const auto *bytes = reinterpret_cast<const uint8_t *>(&record);
+  for (const HandlerSlot &handler : kHandlerSlots) {
+    const uint8_t *slot = bytes + SlotOffset(handler.mSlot);
+    bool null = true;
+    bool filled = true;
+    for (std::size_t i = 0; i < sizeof(void *); ++i) {
+      null = null && slot[i] == 0;
+      filled = filled && slot[i] == Module::kRecordFill;
+    }
+    if (filled || (null && handler.mSlot == 0)) {
+      why = filled ? "GetActorInfo leaves its slot in the record unwritten"
+                   : "its slot in the record is null";
+      return handler.mName;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::string &error,
+                                       bool requireHandlers) {
   std::unique_ptr<Session> session(new Session());
   session->mModulePath = modulePath;
   // The file's bytes before and after the loader read them: what they were
@@ -21,6 +58,12 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
     return nullptr;
   }
   session->mModuleFile = *after;
+  const char *why = nullptr;
+  if (const char *unset =
+          requireHandlers ? UnsetHandler(session->mModule->Record(), why) : nullptr) {
+    error = "module " + EscapedText(modulePath) + " has no " + unset + " handler: " + why;
+    return nullptr;
+  }
   // The self-description needs no instance data: ask an uncreated instance.
   Instance probe(session->mHost, session->mModule->Record(), 0);
   auto properties = ParsePropertyText(probe.GetPropertyText(), error);

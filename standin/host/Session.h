@@ -46,7 +46,11 @@ class Session {
   // Null with a message in error when the module does not load, its
   // property text does not parse, or it lacks an input or output the
   // stand-in host delivers or reads.
-  static std::unique_ptr<Session> Open(const std::string &modulePath, std::string &error);
+  // With requireHandlers, a handler slot that GetActorInfo left null or as
+  // the host filled it is an error that names it, rather than a call that
+  // crashes (the validator calls them to see what happens).
+  static std::unique_ptr<Session> Open(const std::string &modulePath, std::string &error,
+                                       bool requireHandlers = false);
 
   Host &GetHost() { return mHost; }
   const Host &GetHost() const { return mHost; }

@@ -96,14 +96,20 @@ bool SkipByteOrderMark(std::string &line, std::string &why) {
 // line may begin with a UTF-8 byte order mark), and any other line ends at
 // its first NUL byte, which makes it an error whatever follows. So a file
 // that is not text ends at its first line, however long that would be.
-bool ReadLine(std::istream &in, bool first, std::string &line) {
+// crAlone tells of a CR followed by anything but a line feed, comments too:
+// the line ending of an old Mac editor, which makes the file one line.
+bool ReadLine(std::istream &in, bool first, std::string &line, bool &crAlone) {
   line.clear();
+  crAlone = false;
+  int previous = 0;
   std::streambuf &bytes = *in.rdbuf();
   const std::size_t lead = first ? 3 : 0;  // where a comment's "#" stands after a byte order mark
   bool comment = false;
   bool any = false;
   for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
     any = true;
+    crAlone = crAlone || (previous == '\r' && c != '\n');
+    previous = c;
     if (c == '\n') {
       return true;
     }
@@ -129,9 +135,15 @@ template <typename OnLine>
 bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine,
                  int *current = nullptr) {
   std::string line;
-  for (int number = 1; ReadLine(in, number == 1, line); ++number) {
+  bool crAlone = false;
+  for (int number = 1; ReadLine(in, number == 1, line, crAlone); ++number) {
     if (current != nullptr) {
       *current = number;
+    }
+    if (number == 1 && crAlone) {
+      error = fileName;
+      error += ":1: the lines end with CR alone: save the file with LF or CRLF line ends";
+      return false;
     }
     if (!line.empty() && line.back() == '\r') {
       line.pop_back();  // a CRLF file: the line ending is not part of the name

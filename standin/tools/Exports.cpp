@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "Files.h"
 
 #include "Quoting.h"
+
+#if defined(_WIN32)
+#include "Utf8.h"
+#endif
 
 namespace standin {
 
@@ -206,6 +212,87 @@ std::optional<VersionNote> ReadVersionNote(const std::string &path) {
     return std::nullopt;
   }
   return ElfVersionNote(file);
+}
+
+namespace {
+
+// The machine codes of the two address widths, in ELF and in PE.
+struct Machine {
+  uint16_t mElf;
+  uint16_t mPe;
+  const char *mName;
+  int mBits;
+};
+constexpr Machine kMachines[] = {{62, 0x8664, "x86-64", 64}, {3, 0x14C, "x86", 32}};
+
+std::string MachineText(uint16_t code, bool pe) {
+  for (const Machine &machine : kMachines) {
+    if ((pe ? machine.mPe : machine.mElf) == code) {
+      return "a " + std::to_string(machine.mBits) + "-bit module (" + machine.mName + ")";
+    }
+  }
+  return "a module for another machine (" + std::string(pe ? "PE" : "ELF") + " machine " +
+         std::to_string(code) + ")";
+}
+
+// The machine this program is built for.
+const Machine &OwnMachine() {
+  return kMachines[sizeof(void *) == 8 ? 0 : 1];
+}
+
+}  // namespace
+
+std::string ModuleFileFault(const std::string &path) {
+  std::error_code ignored;
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/')) {
+    trimmed.pop_back();
+  }
+#if defined(_WIN32)
+  const std::filesystem::path named(WideFromUtf8(trimmed));
+  constexpr bool kPe = true;
+#else
+  const std::filesystem::path named(trimmed);
+  constexpr bool kPe = false;
+#endif
+  if (std::filesystem::is_directory(named, ignored)) {
+    return std::strerror(EISDIR);
+  }
+  std::string contents;
+  std::string error;
+  if (!ReadWholeFile(path, contents, error)) {
+    return {};
+  }
+  Bytes file{{contents.begin(), contents.end()}};
+  const Machine &own = OwnMachine();
+  const std::string needed = std::string("this program is ") + std::to_string(own.mBits) +
+                             "-bit (" + own.mName + ") and loads " + std::to_string(own.mBits) +
+                             "-bit modules";
+  if (file.mData.empty()) {
+    return "the file is empty, not a module";
+  }
+  const bool elf = file.mData.size() >= 4 && std::memcmp(file.mData.data(),
+                                                         "\x7f"
+                                                         "ELF",
+                                                         4) == 0;
+  const bool pe = !elf && file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z' &&
+                  file.At<uint32_t>(file.At<uint32_t>(0x3C)) == 0x00004550;
+  if (!elf && !pe) {
+    return "the file is not a module: neither an ELF shared object nor a Windows DLL";
+  }
+  if (elf != !kPe) {
+    return elf ? "the file is an ELF shared object (a Linux module), not a Windows DLL"
+               : "the file is a Windows DLL, not an ELF shared object";
+  }
+  const uint16_t machine =
+      elf ? file.At<uint16_t>(18) : file.At<uint16_t>(file.At<uint32_t>(0x3C) + 4);
+  if (!file.mOk) {
+    return "the file is damaged: its header is cut short";
+  }
+  if (machine != (elf ? own.mElf : own.mPe)) {
+    return "the file is " + MachineText(machine, pe) + ", but " + needed;
+  }
+  return {};
 }
 
 }  // namespace standin

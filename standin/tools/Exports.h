@@ -22,4 +22,10 @@ struct VersionNote {
 // version is in its version resource instead), or cannot be read.
 std::optional<VersionNote> ReadVersionNote(const std::string &path);
 
+// What keeps the file from being a module this program can load, read from
+// its headers: neither an ELF shared object nor a Windows DLL, one for the
+// other system, or one of the other address width or machine; a folder.
+// Empty when it is one, or when it cannot be read (the loader says why).
+std::string ModuleFileFault(const std::string &path);
+
 }  // namespace standin

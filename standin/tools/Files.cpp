@@ -27,7 +27,14 @@ std::string CannotRead(const std::string &path, const std::string &why) {
 
 #if defined(_WIN32)
 bool Describe(const std::string &path, struct _stat64 &info) {
-  return _wstat64(WideFromUtf8(path).c_str(), &info) == 0;
+  // The C library's stat fails on a folder named with a separator at its
+  // end ("show\\"): the folder is the same without it.
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/') &&
+         trimmed[trimmed.size() - 2] != ':') {
+    trimmed.pop_back();
+  }
+  return _wstat64(WideFromUtf8(trimmed).c_str(), &info) == 0;
 }
 #endif
 
