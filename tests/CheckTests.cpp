@@ -200,4 +200,33 @@ TEST(CheckSplit, WorkIsCountedIn64Bits) {
   }
 }
 
+// The progress a check tells adds up to the work it announced, cues
+// answered included: bins 1 to n cost n(n+1)/2, each cue two walks of n.
+TEST(CheckProgress, TheWorkToldIsTheWorkAnnouncedWithCues) {
+  std::string error;
+  auto session = standin::Session::Open(standin::DefaultModulePath(), error);
+  ASSERT_NE(session, nullptr) << error;
+  standin::Bins bins;
+  for (int i = 1; i <= 300; ++i) {
+    bins.mByMedia[1].push_back(std::to_string(i) + ":Cue");
+  }
+  bins.mByMedia[2] = {"1:Rain", "2:Wind"};
+  session->LoadBins(bins);
+  const standin::CheckSettings settings{{1, 2}, true, ':'};
+  const std::vector<std::string> cues(400, "7");
+  const standin::CheckExtent extent = standin::ExtentOf(*session, settings, cues.size());
+  EXPECT_EQ(extent.mBins, 302U);
+  EXPECT_EQ(extent.mWork, 45150U + 3U + 400U * 2U * (300U + 2U));
+  std::size_t toldBins = 0;
+  uint64_t toldWork = 0;
+  const standin::CheckReport report =
+      standin::CheckShow(*session, settings, cues, [&](std::size_t moreBins, uint64_t moreWork) {
+        toldBins += moreBins;
+        toldWork += moreWork;
+      });
+  EXPECT_EQ(report.mCues.size(), 800U);
+  EXPECT_EQ(toldBins, extent.mBins);
+  EXPECT_EQ(toldWork, extent.mWork);
+}
+
 }  // namespace

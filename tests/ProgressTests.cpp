@@ -52,4 +52,22 @@ TEST(Progress, NumbersAreGroupedByThousands) {
   }
 }
 
+// A drawing stops short of the terminal's last column, where the terminal
+// would wrap it and each redraw leave a row behind.
+TEST(Progress, TheLineFitsTheTerminal) {
+  const std::string line = "checked 1,000 of 2,000 bins (25% of the work), 0:10 elapsed";
+  const struct {
+    std::size_t columns;
+    std::string fitted;
+  } cases[] = {{80, line},
+               {line.size() + 1, line},
+               {line.size(), line.substr(0, line.size() - 1)},
+               {20, line.substr(0, 19)},
+               {1, ""},
+               {0, ""}};
+  for (const auto &c : cases) {
+    EXPECT_EQ(standin::ProgressLine::Fitted(line, c.columns), c.fitted) << c.columns;
+  }
+}
+
 }  // namespace

@@ -158,7 +158,7 @@ std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
                                  const std::vector<std::string> &cues, int workers, bool quiet,
                                  int hangAfter) {
   Session &session = *show.mSession;
-  const auto [bins, work] = ExtentOf(session, settings);
+  const auto [bins, work] = ExtentOf(session, settings, cues.size());
   if (!quiet && work >= kLongCheck) {
     std::cerr << "standin: checking " << Grouped(bins) << " bins takes up to " << Grouped(work)
               << " bin queries\n";

@@ -12,6 +12,7 @@
 
 #include "Commands.h"
 #include "ModuleCall.h"
+#include "Progress.h"
 #include "Signals.h"
 
 #if defined(_WIN32)
@@ -68,6 +69,7 @@ class CrashText {
     Add("\n");
   }
   [[noreturn]] void WriteAndExit(int to = 2, int status = kExitError) noexcept {
+    ClearProgressLine();
 #if defined(_WIN32)
     _write(to, mText, static_cast<unsigned>(mLength));
     TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));

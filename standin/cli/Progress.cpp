@@ -1,10 +1,16 @@
 #include "Progress.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #if defined(_WIN32)
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -14,6 +20,50 @@ namespace {
 
 constexpr auto kRedraw = std::chrono::milliseconds(250);
 constexpr double kPaceFrom = 0.01;
+
+// The width of the line on the terminal now, 0 for none. One per process:
+// one line is drawn at a time, and a signal handler may clear it.
+std::atomic<std::size_t> sShownWidth{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+// The columns of the terminal standard error is, as it is now (it may be
+// resized while a check runs).
+std::size_t TerminalColumns() {
+#if defined(_WIN32)
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) != 0) {
+    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+  }
+#else
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
+    return size.ws_col;
+  }
+#endif
+  return 80;
+}
+
+#if defined(_WIN32)
+BOOL WINAPI OnConsoleBreak(DWORD /*event*/) {
+  ClearProgressLine();
+  return FALSE;  // the system's own handling follows: the program ends
+}
+#else
+// Ctrl-C, a closed terminal or a kill: the line goes first, then the signal
+// does what it did before.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction sPrevious[std::size(kEndingSignals)];
+
+void OnEndingSignal(int signal) {
+  ClearProgressLine();
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (kEndingSignals[i] == signal) {
+      sigaction(signal, &sPrevious[i], nullptr);
+    }
+  }
+  raise(signal);
+}
+#endif
 
 bool ErrorIsTerminal() {
 #if defined(_WIN32)
@@ -53,6 +103,29 @@ std::string Grouped(uint64_t number) {
   return grouped;
 }
 
+void ClearProgressLine() noexcept {
+  const std::size_t width = sShownWidth.exchange(0);
+  if (width == 0) {
+    return;
+  }
+  // Written at once, without allocating: "\r", blanks over the line, "\r".
+  char blank[512];
+  const std::size_t count = std::min(width, sizeof blank - 2);
+  blank[0] = '\r';
+  std::memset(blank + 1, ' ', count);
+  blank[count + 1] = '\r';
+#if defined(_WIN32)
+  _write(2, blank, static_cast<unsigned>(count + 2));
+#else
+  (void)!write(STDERR_FILENO, blank, count + 2);
+#endif
+}
+
+std::string ProgressLine::Fitted(const std::string &text, std::size_t columns) {
+  const std::size_t room = columns > 1 ? columns - 1 : 0;
+  return text.size() > room ? text.substr(0, room) : text;
+}
+
 std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, uint64_t work,
                                uint64_t totalWork, double elapsed) {
   const double done =
@@ -73,6 +146,7 @@ ProgressLine::ProgressLine(std::size_t totalBins, uint64_t totalWork, bool shown
   if (!shown || !ErrorIsTerminal()) {
     return;
   }
+  Interruptible(true);
   mDrawer = std::thread([this] {
     std::unique_lock<std::mutex> lock(mMutex);
     while (!mWake.wait_for(lock, kRedraw, [this] { return mStop; })) {
@@ -90,7 +164,30 @@ ProgressLine::~ProgressLine() {
     }
     mWake.notify_one();
     mDrawer.join();
+    Interruptible(false);
   }
+}
+
+// While the line is drawn, an interrupt clears it before the program ends.
+void ProgressLine::Interruptible(bool on) {
+#if defined(_WIN32)
+  SetConsoleCtrlHandler(OnConsoleBreak, on ? TRUE : FALSE);
+#else
+  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+    if (on) {
+      sigaction(kEndingSignals[i], nullptr, &sPrevious[i]);
+      if (sPrevious[i].sa_handler == SIG_IGN) {
+        continue;  // ignored (a job in the background, nohup): it stays so
+      }
+      struct sigaction action {};
+      action.sa_handler = OnEndingSignal;
+      sigemptyset(&action.sa_mask);
+      sigaction(kEndingSignals[i], &action, nullptr);
+    } else {
+      sigaction(kEndingSignals[i], &sPrevious[i], nullptr);
+    }
+  }
+#endif
 }
 
 void ProgressLine::Add(std::size_t bins, uint64_t work) {
@@ -101,19 +198,19 @@ void ProgressLine::Add(std::size_t bins, uint64_t work) {
 // Redraws the line over the last one; the last call clears it, so that the
 // report that follows stands alone.
 void ProgressLine::Draw(bool last) {
-  if (last && mDrawn == 0) {
+  if (last) {
+    ClearProgressLine();
     return;
   }
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
   const std::string text =
-      last ? std::string() : Text(mBins.load(), mTotalBins, mWork.load(), mTotalWork, elapsed);
+      Fitted(Text(mBins.load(), mTotalBins, mWork.load(), mTotalWork, elapsed), TerminalColumns());
   std::string line = "\r" + text;
-  if (mDrawn > text.size()) {
-    line.append(mDrawn - text.size(), ' ');
+  const std::size_t shown = sShownWidth.exchange(text.size());
+  if (shown > text.size()) {
+    line.append(shown - text.size(), ' ');
   }
-  line += last ? "\r" : "";
-  mDrawn = text.size();
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }

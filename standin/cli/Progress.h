@@ -28,20 +28,27 @@ class ProgressLine {
   // The line for work done after elapsed seconds, as it is drawn.
   static std::string Text(std::size_t bins, std::size_t totalBins, uint64_t work,
                           uint64_t totalWork, double elapsed);
+  // The text cut to a terminal of columns: short of its last column, where
+  // a terminal wraps and a redraw would leave a row behind.
+  static std::string Fitted(const std::string &text, std::size_t columns);
 
  private:
   void Draw(bool last);
+  void Interruptible(bool on);
   std::size_t mTotalBins;
   uint64_t mTotalWork;  // bin queries, 64 bits at every address width
   std::atomic<std::size_t> mBins{0};
   std::atomic<uint64_t> mWork{0};
   std::chrono::steady_clock::time_point mStart;
-  std::size_t mDrawn = 0;  // the width of the line last drawn
   std::mutex mMutex;
   std::condition_variable mWake;
   bool mStop = false;
   std::thread mDrawer;
 };
+
+// Clears the progress line from the terminal when one is drawn, so that an
+// error does not stand after it; safe in a signal handler.
+void ClearProgressLine() noexcept;
 
 // Thousands separated by commas: 1,000,000.
 std::string Grouped(uint64_t number);

@@ -33,12 +33,29 @@ void AddFindings(const CheckSettings &settings, int media, int32_t bin, const st
   }
 }
 
+// Reports work done at most every this many bins (or cues), so that the sink costs
+// nothing beside the walks.
+constexpr std::size_t kProgressEvery = 256;
+
+// The work of one cue's answer in both modes: two walks of at most count bins.
+uint64_t CueWork(std::size_t count) {
+  return 2 * static_cast<uint64_t>(count);
+}
+
 // Each cue's answer in both modes, for one media type.
 void AnswerCues(Session &session, const CheckSettings &settings, int media,
-                const std::vector<std::string> &cues, CheckReport &report) {
+                const std::vector<std::string> &cues, const ProgressSink &progress,
+                CheckReport &report) {
   auto delimited = ActorFor(session, media, true, settings.mDelimiter);
   auto prefix = ActorFor(session, media, false, settings.mDelimiter);
+  // A cue's two walks cost at most the media type's bins each.
+  const uint64_t cueWork = CueWork(session.Bins(media).size());
+  std::size_t pending = 0;
   for (const std::string &cue : cues) {
+    if (progress && ++pending == kProgressEvery) {
+      progress(0, pending * cueWork);
+      pending = 0;
+    }
     const Lookup byDelimited = session.Find(*delimited, cue);
     const Lookup byPrefix = session.Find(*prefix, cue);
     report.mFault = session.PublicationFault(byDelimited, media, cue);
@@ -51,13 +68,12 @@ void AnswerCues(Session &session, const CheckSettings &settings, int media,
     report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
                             byPrefix.mMatched ? byPrefix.mBin : 0});
   }
+  if (progress && pending > 0) {
+    progress(0, pending * cueWork);
+  }
   delimited->DisposeActorData();
   prefix->DisposeActorData();
 }
-
-// Reports work done at most every this many bins, so that the sink costs
-// nothing beside the walks.
-constexpr std::size_t kProgressEvery = 256;
 
 // The findings for the bins of one media type within the settings' range.
 void CheckBins(Session &session, const CheckSettings &settings, int media,
@@ -152,7 +168,7 @@ CheckReport CheckShow(Session &session, const CheckSettings &settings,
   for (const int media : settings.mMedia) {
     CheckBins(session, settings, media, progress, report);
     if (report.mFault.empty() && !cues.empty()) {
-      AnswerCues(session, settings, media, cues, report);
+      AnswerCues(session, settings, media, cues, progress, report);
     }
     if (!report.mFault.empty()) {
       break;
@@ -172,12 +188,12 @@ uint64_t WorkOf(int32_t first, int32_t last) {
   return sum(last) - sum(first - 1);
 }
 
-CheckExtent ExtentOf(const Session &session, const CheckSettings &settings) {
+CheckExtent ExtentOf(const Session &session, const CheckSettings &settings, std::size_t cues) {
   CheckExtent extent;
   for (const int media : settings.mMedia) {
     const auto count = static_cast<int32_t>(session.Bins(media).size());
     extent.mBins += static_cast<std::size_t>(count);
-    extent.mWork += WorkOf(1, count);
+    extent.mWork += WorkOf(1, count) + cues * CueWork(static_cast<std::size_t>(count));
   }
   return extent;
 }

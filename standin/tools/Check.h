@@ -81,7 +81,8 @@ struct CheckExtent {
   std::size_t mBins = 0;
   uint64_t mWork = 0;
 };
-CheckExtent ExtentOf(const Session &session, const CheckSettings &settings);
+// With cues, their answers too: two walks of a media type's bins per cue.
+CheckExtent ExtentOf(const Session &session, const CheckSettings &settings, std::size_t cues = 0);
 
 // Splits bins 1 to count into at most parts ranges of about equal work (the
 // check of bin k walks k bins), in order.

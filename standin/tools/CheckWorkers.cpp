@@ -248,7 +248,8 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
   CheckSettings cuesOnly = settings;
   cuesOnly.mFirstBin = 1;
   cuesOnly.mLastBin = 0;
-  CheckReport report = CheckShow(session, cuesOnly, cues);
+  // The cues are answered here once the workers are done: their work is told too.
+  CheckReport report = CheckShow(session, cuesOnly, cues, progress);
   for (Task &task : tasks) {
     report.mBinsChecked += task.mResults.mBinsChecked;
     std::move(task.mResults.mFindings.begin(), task.mResults.mFindings.end(),
