@@ -244,14 +244,16 @@ void ReportCrashes() {
 // library's: inside a handler the end is the module's, and said so;
 // elsewhere (a worker whose parent has gone, a child before exec) the
 // process ends as asked.
-extern "C" void _exit(int status) {
+// Visible by default, as the build hides every symbol: otherwise the
+// linker cannot export them to the module (clang hides both, g++ _exit).
+extern "C" __attribute__((visibility("default"))) void _exit(int status) {
   if (standin::InModuleCallOnThisThread() && !standin::sEnded.load()) {
     standin::ReportEnd(true, status);
   }
   standin::EndProcess(status);
 }
 
-extern "C" void _Exit(int status) noexcept {
+extern "C" __attribute__((visibility("default"))) void _Exit(int status) noexcept {
   _exit(status);
 }
 #endif

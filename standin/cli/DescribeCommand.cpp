@@ -67,8 +67,12 @@ void PrintIdentity(Session &session, Instance &actor) {
 void PrintProperty(const Session &session, Instance &actor, const PropertyDef &p) {
   char row[256];
   const std::string where = std::string(p.mInput ? "in " : "out ") + std::to_string(p.mIndex);
+  // Appended, not "\"" + text: g++ 12 warns of that at -O3 (-Wrestrict).
+  std::string identifier = "\"";
+  identifier += EscapedText(p.mIdentifier);
+  identifier += '"';
   std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", where.c_str(),
-                EscapedText(p.mName).c_str(), ("\"" + EscapedText(p.mIdentifier) + "\"").c_str(),
+                EscapedText(p.mName).c_str(), identifier.c_str(),
                 EscapedText(p.mType).c_str(), EscapedText(p.mFormat).c_str(),
                 EscapedText(p.mMinimum).c_str(), EscapedText(p.mMaximum).c_str(),
                 p.mDefault.empty() ? "(empty)" : EscapedText(p.mDefault).c_str());

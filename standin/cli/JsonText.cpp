@@ -104,7 +104,9 @@ void JsonWriter::BeforeValue() {
 // A value Dump wrote at the top, put at the depth it stands at: each line
 // after its first indented as far as its level.
 void JsonWriter::Write(const std::string &dumped) {
-  const std::string indent = "\n" + std::string(2 * mLevels.size(), ' ');
+  // Made in place: "\n" + a string of blanks trips g++ 12's -Wrestrict at -O3.
+  std::string indent(2 * mLevels.size() + 1, ' ');
+  indent[0] = '\n';
   std::size_t start = 0;
   for (std::size_t end = dumped.find('\n'); end != std::string::npos;
        end = dumped.find('\n', start)) {
