@@ -112,12 +112,8 @@ void FloorWalk(Show &show, int32_t calls, bool publishes) {
     answered += services->QueryMediaBin(info, 1, bin, name, &id, &count);
   }
   if (publishes) {
-    Value number{};
-    number.mType = kValueTypeInt;
-    number.mPayload.mInt = calls;
-    Value found{};
-    found.mType = kValueTypeBool;
-    found.mPayload.mInt = 1;
+    Value number{kValueTypeInt, {calls}};
+    Value found{kValueTypeBool, {1}};
     services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutBinNumber, &number);
     services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutFound, &found);
     show.host.mPublished.clear();

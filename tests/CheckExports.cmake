@@ -15,6 +15,19 @@ cmake_minimum_required(VERSION 3.25)
 # has none, as its handler would need ADVAPI32.dll.
 # Run with -DMODULE=... -DPROGRAM=... -DWINDOWS=... -DSANITIZE=... -DOPTIMISED=...
 # -DWIDE=<1 at 64 bits> -DCOMPILER=<CMAKE_CXX_COMPILER_ID> and the binutils of the build.
+
+# The names a dump lists: each match of pattern in text, with the part that
+# prefix matches taken off.
+function(names_in text pattern prefix out)
+  string(REGEX MATCHALL "${pattern}" entries "${text}")
+  set(names "")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "${prefix}" "" name "${entry}")
+    list(APPEND names "${name}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
 if(WINDOWS)
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
   if(failed)
@@ -23,12 +36,7 @@ if(WINDOWS)
   # The export table lists each name as "[ordinal] name" under "[Ordinal/Name Pointer] Table".
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n(([ \t]+\\[[ 0-9]+\\][^\n]*\n)*)"
          table "${dump}")
-  string(REGEX MATCHALL "\\][ \t]+[^ \t\n]+" entries "${CMAKE_MATCH_1}")
-  set(exports "")
-  foreach(entry IN LISTS entries)
-    string(REGEX REPLACE "^\\][ \t]+" "" name "${entry}")
-    list(APPEND exports "${name}")
-  endforeach()
+  names_in("${CMAKE_MATCH_1}" "\\][ \t]+[^ \t\n]+" "^\\][ \t]+" exports)
   execute_process(COMMAND ${OBJDUMP} -t ${MODULE} OUTPUT_VARIABLE symbols)
 else()
   execute_process(COMMAND ${NM} -D --defined-only ${MODULE} OUTPUT_VARIABLE dump
@@ -36,12 +44,7 @@ else()
   if(failed)
     message(FATAL_ERROR "nm -D failed on ${MODULE}")
   endif()
-  string(REGEX MATCHALL "[^\n]+" lines "${dump}")
-  set(exports "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-    list(APPEND exports "${name}")
-  endforeach()
+  names_in("${dump}" "[^\n]+" "^[0-9a-fA-F]* *[A-Za-z] " exports)
   execute_process(COMMAND ${READELF} -sW ${MODULE} OUTPUT_VARIABLE symbols)
 endif()
 

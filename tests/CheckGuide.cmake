@@ -10,10 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 # The text goes through string operations only: CMake lists would split it
 # at ";" and group it at square brackets.
 file(READ ${GUIDE} text)
-set(emulator "")
-if(EMULATOR)
-  string(REPLACE "|" ";" emulator "${EMULATOR}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Emulator.cmake)
 set(prompt "$ standin ")
 string(LENGTH "${prompt}" prompt_length)
 set(problems "")

@@ -16,10 +16,7 @@ cmake_minimum_required(VERSION 3.25)
 # -DREADME=<file name>
 get_filename_component(module_name ${BUILT_MODULE} NAME)
 get_filename_component(program_name ${BUILT_PROGRAM} NAME)
-set(command "")
-if(EMULATOR)
-  string(REPLACE "|" ";" command "${EMULATOR}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Emulator.cmake)
 set(problems "")
 
 # install(FOLDER PREFIX ARGS...): cmake --install into FOLDER (a DESTDIR
@@ -61,12 +58,12 @@ endfunction()
 # program's own module; describe must name EXPECTED_MODULE (its path, which
 # on Windows is written with backslashes alone).
 function(run_standin program folder expected_module)
-  execute_process(COMMAND ${command} ${program} find --bins ${folder}/${DOCDIR}/show.bins 10
+  execute_process(COMMAND ${emulator} ${program} find --bins ${folder}/${DOCDIR}/show.bins 10
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0 OR NOT out STREQUAL "\"10\" -> video bin 3 \"10:Thunder\"\n")
     set(problems "${problems}${program} find: exit ${status}\n${out}${err}\n" PARENT_SCOPE)
   endif()
-  execute_process(COMMAND ${command} ${program} describe
+  execute_process(COMMAND ${emulator} ${program} describe
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX MATCH "\nmodule    ([^\n]*)\n" line "${out}")
   set(shown "${CMAKE_MATCH_1}")
@@ -236,7 +233,7 @@ else()
     else()
       separate_arguments(args UNIX_COMMAND "${arguments}")
     endif()
-    execute_process(COMMAND ${command} ${top}/bin/${program_name} ${args} WORKING_DIRECTORY ${top}
+    execute_process(COMMAND ${emulator} ${top}/bin/${program_name} ${args} WORKING_DIRECTORY ${top}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
     if(NOT out STREQUAL "${shown}\n")
       string(APPEND problems "${README}: ${prompt}${arguments}\n--- shows\n${shown}\n"

@@ -174,21 +174,30 @@ void ReportOutOfMemory() {
   std::set_new_handler(OnOutOfMemory);
 }
 
-void ReportHangOnError(const char *handler, int seconds) noexcept {
-  CrashText text;
-  text.Add("standin: the module hung: no host call for ");
+namespace {
+
+// "the module hung: no host call for N s in HANDLER", after what begins the
+// line, and its line feed.
+void AddHang(CrashText &text, const char *handler, int seconds) noexcept {
+  text.Add("the module hung: no host call for ");
   text.AddNumber(static_cast<unsigned long>(seconds), 10);
   text.Add(" s");
   text.AddWhere(handler);
+}
+
+}  // namespace
+
+void ReportHangOnError(const char *handler, int seconds) noexcept {
+  CrashText text;
+  text.Add("standin: ");
+  AddHang(text, handler, seconds);
   text.WriteAndExit();
 }
 
 void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
   CrashText text;
-  text.Add("detail: the module hung: no host call for ");
-  text.AddNumber(static_cast<unsigned long>(seconds), 10);
-  text.Add(" s");
-  text.AddWhere(handler);
+  text.Add("detail: ");
+  AddHang(text, handler, seconds);
   text.Add("result: hang\n");
   text.WriteAndExit(1, 0);
 }
