@@ -264,6 +264,7 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
     return false;
   }
   task.mBins = std::move(*bins);
+  task.mBins.mLines.clear();  // a worker names no line: the parent does
   error.clear();
   return true;
 }
