@@ -210,15 +210,24 @@ void ReportHangs(int seconds, HangReport report) {
   const auto tick = std::min(limit / 10, std::chrono::milliseconds(100));
   std::thread([limit, tick, seconds, report]() {
     ModuleActivity seen = CurrentModuleActivity();
-    Clock::time_point since = Clock::now();
+    Clock::duration silent{0};
+    Clock::time_point last = Clock::now();
     for (;;) {
       std::this_thread::sleep_for(tick);
       const ModuleActivity now = CurrentModuleActivity();
       const Clock::time_point at = Clock::now();
+      const Clock::duration step = at - last;
+      last = at;
       if (now.mCount != seen.mCount || now.mHandler == nullptr || now.mInService) {
         seen = now;
-        since = at;
-      } else if (at - since >= limit) {
+        silent = Clock::duration::zero();
+        continue;
+      }
+      // Silence counts as this thread saw it pass: a wake long after its
+      // time means the whole process was stopped (Ctrl-Z, a debugger) or
+      // not run, and that time is not the module's.
+      silent += std::min<Clock::duration>(step, 2 * tick);
+      if (silent >= limit) {
         report(now.mHandler, seconds);
       }
     }
