@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <new>
 #include <thread>
 
@@ -208,7 +209,14 @@ void ReportHangs(int seconds, HangReport report) {
   // A tenth of the limit, at most a tenth of a second: a hang is seen soon
   // after the limit, and the thread wakes a few times a second at most.
   const auto tick = std::min(limit / 10, std::chrono::milliseconds(100));
-  std::thread([limit, tick, seconds, report]() {
+  // The thread is running before this returns. On Windows a new thread must
+  // take the loader's lock before it runs, and a module that hangs in its
+  // load-time code holds that lock: a watchdog not yet running by then would
+  // never run at all.
+  std::promise<void> running;
+  std::future<void> started = running.get_future();
+  std::thread([limit, tick, seconds, report, running = std::move(running)]() mutable {
+    running.set_value();
     ModuleActivity seen = CurrentModuleActivity();
     Clock::duration silent{0};
     Clock::time_point last = Clock::now();
@@ -232,6 +240,7 @@ void ReportHangs(int seconds, HangReport report) {
       }
     }
   }).detach();
+  started.wait();
 }
 
 void ReportCrashes() {
