@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <new>
 #include <thread>
 
@@ -213,10 +212,10 @@ void ReportHangs(int seconds, HangReport report) {
   // take the loader's lock before it runs, and a module that hangs in its
   // load-time code holds that lock: a watchdog not yet running by then would
   // never run at all.
-  std::promise<void> running;
-  std::future<void> started = running.get_future();
-  std::thread([limit, tick, seconds, report, running = std::move(running)]() mutable {
-    running.set_value();
+  // Setting the flag is the thread's last touch of this frame.
+  std::atomic<bool> watching{false};
+  std::thread([limit, tick, seconds, report, &watching]() {
+    watching.store(true);
     ModuleActivity seen = CurrentModuleActivity();
     Clock::duration silent{0};
     Clock::time_point last = Clock::now();
@@ -240,7 +239,9 @@ void ReportHangs(int seconds, HangReport report) {
       }
     }
   }).detach();
-  started.wait();
+  while (!watching.load()) {
+    std::this_thread::yield();
+  }
 }
 
 void ReportCrashes() {
