@@ -117,10 +117,10 @@ bool ReadLine(std::istream &in, bool first, std::string &line, bool &crAlone) {
       continue;
     }
     line.push_back(static_cast<char>(c));
-    if (line.size() == 1 && line[0] == '#') {
-      comment = true;
-    } else if (line.size() == lead + 1 && line[lead] == '#' &&
-               line.compare(0, lead, "\xEF\xBB\xBF") == 0) {
+    const bool hashFirst = line.size() == 1 && line[0] == '#';
+    const bool hashAfterMark =
+        line.size() == lead + 1 && line[lead] == '#' && line.compare(0, lead, "\xEF\xBB\xBF") == 0;
+    if (hashFirst || hashAfterMark) {
       comment = true;
     } else if (c == '\0') {
       return true;
