@@ -14,6 +14,7 @@
 #include "ModuleCall.h"
 #include "Progress.h"
 #include "Signals.h"
+#include "Validate.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -196,9 +197,10 @@ void ReportHangOnError(const char *handler, int seconds) noexcept {
 
 void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
   CrashText text;
-  text.Add("detail: ");
+  text.Add(kChildDetail);
   AddHang(text, handler, seconds);
-  text.Add("result: hang\n");
+  text.Add(kChildResult);
+  text.Add("hang\n");
   text.WriteAndExit(1, 0);
 }
 

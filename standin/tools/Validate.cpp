@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <string_view>
 
 #include "ProgramPaths.h"
 #include "Process.h"
@@ -15,20 +16,30 @@ namespace {
 
 constexpr int kWatchdogSeconds = 600;
 
+// Whether line begins with prefix; if so, what follows it is in rest.
+bool After(const std::string &line, std::string_view prefix, std::string &rest) {
+  if (line.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  rest = line.substr(prefix.size());
+  return true;
+}
+
 // Reads a child's lines back into its verdict; a detail may span lines.
 Verdict FromOutput(const std::string &name, const std::string &output) {
   Verdict verdict{name, "", "", {}};
   std::istringstream lines(output);
   std::string line;
+  std::string rest;
   std::string *last = nullptr;
   while (std::getline(lines, line)) {
-    if (line.rfind("figure: ", 0) == 0) {
-      verdict.mFigure = line.substr(8);
-    } else if (line.rfind("detail: ", 0) == 0) {
-      verdict.mDetails.push_back(line.substr(8));
+    if (After(line, kChildFigure, rest)) {
+      verdict.mFigure = rest;
+    } else if (After(line, kChildDetail, rest)) {
+      verdict.mDetails.push_back(rest);
       last = &verdict.mDetails.back();
-    } else if (line.rfind("result: ", 0) == 0) {
-      verdict.mWord = line.substr(8);
+    } else if (After(line, kChildResult, rest)) {
+      verdict.mWord = rest;
     } else if (last != nullptr) {
       *last += "\n" + line;  // a detail of several lines
     }
@@ -81,11 +92,11 @@ int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream
   for (const ValidationTest &test : ValidationTests()) {
     if (options.mOnly == test.mName) {
       const Outcome outcome = RunValidationTest(test, options);
-      out << "figure: " << outcome.mFigure << "\n";
+      out << kChildFigure << outcome.mFigure << "\n";
       for (const std::string &detail : outcome.mDetails) {
-        out << "detail: " << detail << "\n";
+        out << kChildDetail << detail << "\n";
       }
-      out << "result: " << (outcome.mPassed ? "pass" : "fail") << "\n" << std::flush;
+      out << kChildResult << (outcome.mPassed ? "pass" : "fail") << "\n" << std::flush;
       return 0;
     }
   }

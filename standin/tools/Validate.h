@@ -36,9 +36,16 @@ struct Verdict {
   std::vector<std::string> mDetails;
 };
 
+// What a test's child process writes, a line each: its figure, any details
+// (a detail's further lines follow it as they are), and last its result
+// ("pass", "fail", or "hang" when the module went silent).
+inline constexpr char kChildFigure[] = "figure: ";
+inline constexpr char kChildDetail[] = "detail: ";
+inline constexpr char kChildResult[] = "result: ";
+
 // The child's side: runs the one test options.mOnly names and prints its
-// figure, details and result on out, one "figure:", "detail:" or "result:"
-// line each. 2, with the error on err, when no test has that name.
+// figure, details and result on out, in the lines above. 2, with the error
+// on err, when no test has that name.
 int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream &err);
 
 // Runs every test, each in a child process (or all in this one with
