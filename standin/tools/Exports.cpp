@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "Files.h"
 
@@ -41,6 +42,26 @@ struct Bytes {
     return std::string(start, strnlen(start, mData.size() - offset));
   }
 };
+
+// The whole file as bytes, or nothing with the reason in error.
+std::optional<Bytes> ReadBytes(const std::string &path, std::string &error) {
+  std::string contents;
+  if (!ReadWholeFile(path, contents, error)) {
+    return std::nullopt;
+  }
+  return Bytes{{contents.begin(), contents.end()}};
+}
+
+// Whether the file begins as an ELF file does, or as a PE file's DOS stub.
+bool LooksElf(const Bytes &file) {
+  return file.mData.size() >= 4 && std::memcmp(file.mData.data(),
+                                               "\x7f"
+                                               "ELF",
+                                               4) == 0;
+}
+bool LooksPe(const Bytes &file) {
+  return file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z';
+}
 
 // ELF: the defined global and weak symbols of .dynsym with default or
 // protected visibility.
@@ -180,38 +201,27 @@ std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &erro
 
 std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
                                                         std::string &error) {
-  std::string contents;
-  if (!ReadWholeFile(path, contents, error)) {
+  std::optional<Bytes> file = ReadBytes(path, error);
+  if (!file) {
     return std::nullopt;
   }
-  Bytes file{{contents.begin(), contents.end()}};
-  if (file.mData.size() >= 4 && std::memcmp(file.mData.data(),
-                                            "\x7f"
-                                            "ELF",
-                                            4) == 0) {
-    return ElfExports(file, error);
+  if (LooksElf(*file)) {
+    return ElfExports(*file, error);
   }
-  if (file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z') {
-    return PeExports(file, error);
+  if (LooksPe(*file)) {
+    return PeExports(*file, error);
   }
   error = EscapedText(path) + " is neither an ELF nor a PE file";
   return std::nullopt;
 }
 
 std::optional<VersionNote> ReadVersionNote(const std::string &path) {
-  std::string contents;
   std::string error;
-  if (!ReadWholeFile(path, contents, error)) {
+  std::optional<Bytes> file = ReadBytes(path, error);
+  if (!file || !LooksElf(*file)) {
     return std::nullopt;
   }
-  Bytes file{{contents.begin(), contents.end()}};
-  if (file.mData.size() < 4 || std::memcmp(file.mData.data(),
-                                           "\x7f"
-                                           "ELF",
-                                           4) != 0) {
-    return std::nullopt;
-  }
-  return ElfVersionNote(file);
+  return ElfVersionNote(*file);
 }
 
 namespace {
@@ -258,12 +268,12 @@ std::string ModuleFileFault(const std::string &path) {
   if (std::filesystem::is_directory(named, ignored)) {
     return std::strerror(EISDIR);
   }
-  std::string contents;
   std::string error;
-  if (!ReadWholeFile(path, contents, error)) {
+  std::optional<Bytes> read = ReadBytes(path, error);
+  if (!read) {
     return {};
   }
-  Bytes file{{contents.begin(), contents.end()}};
+  Bytes &file = *read;
   const Machine &own = OwnMachine();
   const std::string needed = std::string("this program is ") + std::to_string(own.mBits) +
                              "-bit (" + own.mName + ") and loads " + std::to_string(own.mBits) +
@@ -271,12 +281,8 @@ std::string ModuleFileFault(const std::string &path) {
   if (file.mData.empty()) {
     return "the file is empty, not a module";
   }
-  const bool elf = file.mData.size() >= 4 && std::memcmp(file.mData.data(),
-                                                         "\x7f"
-                                                         "ELF",
-                                                         4) == 0;
-  const bool pe = !elf && file.mData.size() >= 2 && file.mData[0] == 'M' && file.mData[1] == 'Z' &&
-                  file.At<uint32_t>(file.At<uint32_t>(0x3C)) == 0x00004550;
+  const bool elf = LooksElf(file);
+  const bool pe = !elf && LooksPe(file) && file.At<uint32_t>(file.At<uint32_t>(0x3C)) == 0x00004550;
   if (!elf && !pe) {
     return "the file is not a module: neither an ELF shared object nor a Windows DLL";
   }
