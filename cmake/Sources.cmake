@@ -21,6 +21,7 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Module.cpp
   ${tarvock_root}/standin/host/ModuleCall.cpp
   ${tarvock_root}/standin/host/ModuleFile.cpp
+  ${tarvock_root}/standin/host/OpenFile.cpp
   ${tarvock_root}/standin/host/ProgramPaths.cpp
   ${tarvock_root}/standin/host/Properties.cpp
   ${tarvock_root}/standin/host/Quoting.cpp

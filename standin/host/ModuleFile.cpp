@@ -1,29 +1,30 @@
 #include "ModuleFile.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
+
+#include "OpenFile.h"
 
 namespace standin {
 
 std::optional<FileFingerprint> FingerprintOf(const std::string &path) {
-  // From UTF-8, so that Windows opens it by its wide name.
-  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                   std::ios::binary);
+  std::string why;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(OpenFile(path, why), std::fclose);
   if (!in) {
     return std::nullopt;
   }
   constexpr uint64_t kOffsetBasis = 14695981039346656037ULL;
   constexpr uint64_t kPrime = 1099511628211ULL;
   FileFingerprint fingerprint{0, kOffsetBasis};
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    const auto got = static_cast<std::size_t>(in.gcount());
+  unsigned char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
     for (std::size_t i = 0; i < got; ++i) {
-      fingerprint.mHash = (fingerprint.mHash ^ static_cast<unsigned char>(buffer[i])) * kPrime;
+      fingerprint.mHash = (fingerprint.mHash ^ buffer[i]) * kPrime;
     }
     fingerprint.mSize += got;
   }
-  if (in.bad()) {
+  if (std::ferror(in.get()) != 0) {
     return std::nullopt;
   }
   return fingerprint;

@@ -8,13 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace standin {
+#include "OpenFile.h"
 
-// Opens the file the path names, in UTF-8 (through the wide-character call
-// on Windows, so that any letter in a folder or file name opens), for
-// reading bytes: the one way the program opens a file. Null, with the
-// system's reason in why, when it does not open.
-std::FILE *OpenFile(const std::string &path, std::string &why);
+namespace standin {
 
 // How a path is named in messages: "(standard input)" for "-".
 std::string DisplayPath(const std::string &path);
