@@ -146,6 +146,13 @@ std::vector<FileCase> FileCases() {
        Header(0, 1, 480) + Track(SysExEvent(0, Bytes({0xF0, 0x43, 0x10, 0x4C})) +
                                  SysExEvent(0, go1) + EndOfTrack()),
        {{kGo, "1", "", "", 1, 0, 0, kFirstEvent + 6 + 1}}},
+      {"a delta time of 4 bytes, the largest a variable-length number holds",
+       Header(0, 1, Smpte(25, 40)) + Track(Tempo(0, 1000000) + SysExEvent(0x0FFFFFFF, go1) +
+                                           SysExEvent(0x200000, go1) + EndOfTrack()),
+       // FF FF FF 7F after the 7-byte tempo event, then the 9-byte event, then
+       // 81 80 80 00: each cue's place is its F0.
+       {{kGo, "1", "", "", 1, 0x0FFFFFFF, 0x0FFFFFFF, kFirstEvent + 7 + 4},
+        {kGo, "1", "", "", 1, 0x101FFFFF, 0x101FFFFF, kFirstEvent + 7 + 4 + 9 + 4}}},
       {"a track without its end-of-track event",
        Header(0, 1, 480) + Track(SysExEvent(0, go1)),
        {{kGo, "1", "", "", 1, 0, 0, kAny}}},

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BinsFile.h"
@@ -198,6 +201,44 @@ TEST(WorkerProtocol, ARangePastTheEndOwesTheBinsItCovers) {
   ASSERT_TRUE(reader.Add("checked 8\nfinding 1 1 10 0\n"));
   EXPECT_TRUE(reader.Finish(report, error)) << error;
   EXPECT_EQ(report.mBinsChecked, 8U);
+}
+
+// A worker's progress lines tell each bin once at most: what a line told is
+// not told again by the next, so that the lines never add up to more bins
+// (or work) than the worker was handed, whatever it later says it checked.
+TEST(WorkerProtocol, ProgressLinesTellEachBinOnceAtMost) {
+  std::ostringstream out;
+  const standin::ProgressSink sink = standin::WorkerProgress(out);
+  std::size_t handed = 0;
+  std::vector<std::string> lines;
+  // The sink writes a few times a second: bins are handed to it until it has
+  // written three lines (the first at once), waiting between them.
+  for (std::size_t calls = 0; lines.size() < 3 && calls < 1000; ++calls) {
+    sink(1, 3);
+    ++handed;
+    lines.clear();
+    std::istringstream written(out.str());
+    for (std::string line; std::getline(written, line);) {
+      lines.push_back(line);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(lines.size(), 3U) << out.str();
+  EXPECT_EQ(lines[0], "progress 1 3");
+  std::size_t toldBins = 0;
+  uint64_t toldWork = 0;
+  for (const std::string &line : lines) {
+    std::istringstream fields(line);
+    std::string word;
+    std::size_t bins = 0;
+    uint64_t work = 0;
+    ASSERT_TRUE(fields >> word >> bins >> work && word == "progress" && fields.eof()) << line;
+    EXPECT_EQ(work, 3 * bins) << line;
+    toldBins += bins;
+    toldWork += work;
+  }
+  EXPECT_LE(toldBins, handed);
+  EXPECT_LE(toldWork, 3 * handed);
 }
 
 TEST(WorkerProtocol, MalformedResultLinesAreRefusedWithTheirReason) {
