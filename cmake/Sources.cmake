@@ -30,9 +30,11 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/SystemError.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
-# The tools built on it: bins file, check and its worker protocol,
+# The tools built on it: bins file, a desk's show file, check and its worker protocol,
 # validator, sequences, child processes, the export reader.
 set(standin_tools_sources
+  ${tarvock_root}/standin/tools/AscFile.cpp
+  ${tarvock_root}/standin/tools/AscLines.cpp
   ${tarvock_root}/standin/tools/BinsFile.cpp
   ${tarvock_root}/standin/tools/Check.cpp
   ${tarvock_root}/standin/tools/CheckWorkers.cpp
