@@ -92,4 +92,45 @@ TEST(JsonText, TheWriterIndentsByTwoAndAddsTheExactBytesLast) {
             "}");
 }
 
+// What is UTF-8 and what is not, byte by byte as the standard draws the line:
+// a text that is not gets "KEYBytes" with its exact bytes, one that is does
+// not. Overlong forms and surrogates are encodings of something, but not
+// UTF-8.
+TEST(JsonText, OnlyWellFormedUtf8IsTakenAsText) {
+  const struct {
+    const char *mName;
+    std::string mText;
+    const char *mBytes;  // the hex of "nameBytes", or null when there is none
+  } cases[] = {
+      {"ASCII", "10:Thunder", nullptr},
+      {"two bytes, the least", "\xc2\x80", nullptr},
+      {"two bytes, overlong", "\xc1\xbf", "c1bf"},
+      {"three bytes after E0, the least", "\xe0\xa0\x80", nullptr},
+      {"three bytes after E0, overlong at 80", "\xe0\x80\x80", "e08080"},
+      {"three bytes after E0, overlong at 9F", "\xe0\x9f\xbf", "e09fbf"},
+      {"three bytes after ED, the last below the surrogates", "\xed\x9f\xbf", nullptr},
+      {"a high surrogate", "\xed\xa0\x80", "eda080"},
+      {"a low surrogate", "\xed\xbf\xbf", "edbfbf"},
+      {"three bytes after EE", "\xee\x80\x80", nullptr},
+      {"four bytes after F0, the least", "\xf0\x90\x80\x80", nullptr},
+      {"four bytes after F0, overlong", "\xf0\x8f\xbf\xbf", "f08fbfbf"},
+      {"four bytes, U+10FFFF", "\xf4\x8f\xbf\xbf", nullptr},
+      {"four bytes, past U+10FFFF", "\xf4\x90\x80\x80", "f4908080"},
+      {"a stray continuation byte", "a\x80", "6180"},
+      {"a sequence cut short", "\xe2\x82", "e282"},
+      {"a sequence whose third byte is not a continuation", "\xe2\x82(", "e28228"},
+  };
+  for (const auto &c : cases) {
+    const std::string written = standin::Dump(Json{{"name", c.mText}});
+    const std::size_t at = written.find("\"nameBytes\": ");
+    if (c.mBytes == nullptr) {
+      EXPECT_EQ(at, std::string::npos) << c.mName << ": " << written;
+      EXPECT_NE(written.find(c.mText), std::string::npos) << c.mName << ": " << written;
+    } else {
+      EXPECT_NE(written.find("\"nameBytes\": \"" + std::string(c.mBytes) + "\""), std::string::npos)
+          << c.mName << ": " << written;
+    }
+  }
+}
+
 }  // namespace
