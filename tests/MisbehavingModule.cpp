@@ -3,6 +3,8 @@
 //   "far"       publishes bin 1,000,000, which no show here has, and the found trigger
 //   "no-found"  publishes bin 1 without the found trigger
 //   "no-bin"    fires the found trigger without a bin number
+//   "zero"      publishes bin 0, and the found trigger
+//   "negative"  publishes bin -1, and the found trigger
 //   "exit"      ends the process with status 0, inside ApplyInputValue
 // Any other name is searched for as the actor does. The stand-in host must
 // report each as an error, never as a clean answer.
@@ -36,6 +38,11 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
   if (index == kInTrigger && params != nullptr) {
     if (Named("far")) {
       Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, 1000000);
+      Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
+      return;
+    }
+    if (Named("zero") || Named("negative")) {
+      Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, Named("zero") ? 0 : -1);
       Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
     }
