@@ -57,6 +57,7 @@ set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
   ${tarvock_root}/standin/cli/CheckCommand.cpp
   ${tarvock_root}/standin/cli/Crash.cpp
+  ${tarvock_root}/standin/cli/CueSources.cpp
   ${tarvock_root}/standin/cli/DescribeCommand.cpp
   ${tarvock_root}/standin/cli/FindCommand.cpp
   ${tarvock_root}/standin/cli/JsonText.cpp

@@ -84,13 +84,13 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
             session->Find(*actor, delimited ? heads[media][i] : names[i]);
         SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) + " bin " +
                      std::to_string(bin) + " " + standin::ShowName(names[i]));
+        ASSERT_NE(lookup.Sound(), nullptr) << lookup.Fault();
         if (notReached.count(bin) == 0) {
           ++reachable;
-          EXPECT_TRUE(lookup.mMatched);
-          EXPECT_EQ(lookup.mBin, bin);
+          EXPECT_EQ(lookup.Sound()->BinOrNone(), bin);
         } else {
           ++reported;
-          EXPECT_FALSE(lookup.mMatched && lookup.mBin == bin);
+          EXPECT_NE(lookup.Sound()->BinOrNone(), bin);
         }
       }
     }

@@ -6,6 +6,8 @@
 //   "zero"      publishes bin 0, and the found trigger
 //   "negative"  publishes bin -1, and the found trigger
 //   "exit"      ends the process with status 0, inside ApplyInputValue
+// and the same three faults on names an MSC cue can be (digits and "."):
+// "1000000" as "far", "0.1" as "no-found", "0.2" as "no-bin".
 // Any other name is searched for as the actor does. The stand-in host must
 // report each as an error, never as a clean answer.
 #include <cstdlib>
@@ -36,7 +38,7 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
     std::strncpy(sName, HostStringText(value->mPayload.mString), sizeof sName - 1);
   }
   if (index == kInTrigger && params != nullptr) {
-    if (Named("far")) {
+    if (Named("far") || Named("1000000")) {
       Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, 1000000);
       Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
@@ -46,11 +48,11 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
       Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
     }
-    if (Named("no-found")) {
+    if (Named("no-found") || Named("0.1")) {
       Publish(params, ioActorInfo, kOutBinNumber, kValueTypeInt, 1);
       return;
     }
-    if (Named("no-bin")) {
+    if (Named("no-bin") || Named("0.2")) {
       Publish(params, ioActorInfo, kOutFound, kValueTypeBool, 1);
       return;
     }

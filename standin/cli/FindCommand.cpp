@@ -1,9 +1,9 @@
-// standin find: one instance, the settings given, then for each name the
-// name and a trigger; one line (or one JSON entry) per name.
+// standin find: one instance, the settings given, then for each cue of each
+// source (the names given, a cue list, a recording) its name and a trigger;
+// one line (or one JSON entry) per cue.
 #include <iostream>
 
-#include "BinsFile.h"
-#include "Files.h"
+#include "CueSources.h"
 #include "MscCues.h"
 #include "Quoting.h"
 #include "Show.h"
@@ -12,34 +12,29 @@ namespace standin {
 
 namespace {
 
-// The name of the bin a lookup published, when the host holds it.
-const std::string *PublishedName(const Lookup &lookup, const std::vector<std::string> &bins) {
-  if (!lookup.mMatched || lookup.mBin < 1 || static_cast<std::size_t>(lookup.mBin) > bins.size()) {
-    return nullptr;
-  }
-  return &bins[static_cast<std::size_t>(lookup.mBin) - 1];
+// What the answers are read against: the media type the actor searches,
+// its word and the bins the host holds for it.
+struct Searched {
+  EffectiveSearch mSearch;
+  std::string mWord;
+  const std::vector<std::string> &mBins;
+};
+
+// The name of the bin an answer published (a sound answer's bin is one the
+// show holds), or null for no match.
+const std::string *PublishedName(const Answer &answer, const std::vector<std::string> &bins) {
+  return answer.mMatched ? &bins[static_cast<std::size_t>(answer.mBin) - 1] : nullptr;
 }
 
-Json ResultJson(const std::string &name, const Lookup &lookup, const std::string *binName) {
-  Json result = {{"name", name}, {"matched", lookup.mMatched}};
-  result["bin"] = lookup.mMatched ? Json(lookup.mBin) : Json(nullptr);
+Json ResultJson(const std::string &name, const Answer &answer, const std::string *binName) {
+  Json result = {{"name", name}, {"matched", answer.mMatched}};
+  result["bin"] = answer.mMatched ? Json(answer.mBin) : Json(nullptr);
   result["binName"] = binName != nullptr ? Json(*binName) : Json(nullptr);
-  result["binNumberOutput"] = lookup.mBinNumberOutput;
+  result["binNumberOutput"] = answer.mBinNumberOutput;
   return result;
 }
 
-// label: the name as shown, or the MSC cue with its source.
-void PrintResult(const std::string &label, const Lookup &lookup, const std::string *binName,
-                 const std::string &mediaWord) {
-  if (lookup.mMatched) {
-    std::cout << label << " -> " << mediaWord << " bin " << lookup.mBin << " "
-              << ShowName(binName != nullptr ? *binName : std::string()) << "\n";
-  } else {
-    std::cout << label << " -> no match (bin_number stays " << lookup.mBinNumberOutput << ")\n";
-  }
-}
-
-// An MSC message that names no cue is shown, and nothing is looked up.
+// A cue that names none is shown, and nothing is looked up.
 Json NoCueJson() {
   return {{"name", nullptr},
           {"matched", nullptr},
@@ -48,17 +43,111 @@ Json NoCueJson() {
           {"binNumberOutput", nullptr}};
 }
 
-// A name the host could not hold as a bin's cannot be a cue either: the
-// same limit as in a bins file.
-bool NamesFitTheHost(const std::vector<std::string> &names) {
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].size() > kBinNameMaxLength) {
-      std::cerr << "standin: name " << i + 1 << " is " << names[i].size()
-                << " bytes; the host takes at most " << kBinNameMaxLength << "\n";
-      return false;
+void PrintAnswer(const std::string &label, const Answer &answer, const Searched &searched) {
+  if (answer.mMatched) {
+    std::cout << label << " -> " << searched.mWord << " bin " << answer.mBin << " "
+              << ShowName(*PublishedName(answer, searched.mBins)) << "\n";
+  } else {
+    std::cout << label << " -> no match (bin_number stays " << answer.mBinNumberOutput << ")\n";
+  }
+}
+
+// Every source's cues in turn, each looked up on the one instance. In text
+// each answer is written and flushed before the next trigger, so that a
+// module that then fails takes nothing already answered with it; for JSON
+// the answers are kept (answers, null for a cue that names none), for a
+// document written once every lookup was sound. False after printing the
+// fault of a lookup.
+bool AnswerCues(Session &session, Instance &actor, const CueSources &sources,
+                const Searched &searched, bool json, std::vector<std::optional<Answer>> &answers,
+                bool &allMatched) {
+  for (const auto &source : sources) {
+    for (std::size_t i = 0; i < source->Count(); ++i) {
+      const std::string *name = source->Name(i);
+      std::optional<Answer> answer;
+      if (name != nullptr) {
+        const Lookup lookup = session.Find(actor, *name);
+        if (lookup.Sound() == nullptr) {
+          std::cerr << "standin: " << lookup.Fault() << "\n";
+          return false;
+        }
+        answer = *lookup.Sound();
+        allMatched = allMatched && answer->mMatched;
+      }
+      if (json) {
+        answers.push_back(answer);
+        continue;
+      }
+      if (answer) {
+        PrintAnswer(source->Label(i), *answer, searched);
+      } else {
+        std::cout << source->Label(i) << ": names no cue, not looked up\n";
+      }
+      std::cout.flush();
     }
   }
   return true;
+}
+
+// Written as it is produced, an entry at a time, as list and check write
+// theirs: the document is never held whole.
+void PrintJson(const CueSources &sources, const Searched &searched,
+               const std::vector<std::optional<Answer>> &answers, bool allMatched) {
+  JsonWriter json(std::cout);
+  json.BeginObject();
+  json.Key("media");
+  json.Value(searched.mWord);
+  json.Key("mode");
+  json.Value(searched.mSearch.mDelimited ? "delimited" : "prefix");
+  json.Key("delimiter");
+  json.Value(std::string(1, static_cast<char>(searched.mSearch.mDelimiter)));
+  json.Key("bins");
+  json.Value(searched.mBins.size());
+  json.Key("results");
+  json.BeginArray();
+  std::size_t next = 0;
+  for (const auto &source : sources) {
+    for (std::size_t i = 0; i < source->Count(); ++i) {
+      const std::optional<Answer> &answer = answers[next++];
+      Json entry =
+          answer ? ResultJson(*source->Name(i), *answer, PublishedName(*answer, searched.mBins))
+                 : NoCueJson();
+      source->AddJson(i, entry);
+      json.Value(entry);
+    }
+  }
+  json.End();
+  json.Key("allMatched");
+  json.Value(allMatched);
+  for (const auto &source : sources) {
+    if (auto summary = source->SummaryJson()) {
+      json.Key(summary->first);
+      json.Value(summary->second);
+    }
+  }
+  json.End();
+  std::cout << "\n";
+}
+
+// The cues of every source given, in the order they are answered; empty
+// after printing the error.
+std::optional<CueSources> LoadCues(const std::vector<std::string> &given,
+                                   const std::string &cuesPath, const MscOptions &msc) {
+  CueSources sources;
+  auto names = LoadNameCues(given, cuesPath, !msc.mPath.empty());
+  if (!names) {
+    return std::nullopt;
+  }
+  const bool namesGiven = names->Count() > 0;
+  sources.push_back(std::move(names));
+  if (!msc.mPath.empty()) {
+    auto recorded = LoadRecordedCues(msc, namesGiven);
+    if (!recorded) {
+      return std::nullopt;
+    }
+    sources.push_back(std::move(recorded));
+  }
+  return sources;
 }
 
 }  // namespace
@@ -66,120 +155,40 @@ bool NamesFitTheHost(const std::vector<std::string> &names) {
 int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
             const std::vector<std::string> &given, const std::string &cuesPath,
             const MscOptions &msc) {
-  if (!NamesFitTheHost(given)) {
-    return kExitError;
-  }
   MscListener listener;
   if (!ReadMscListener(msc, listener)) {
     return kExitError;
   }
-  // The names given, then the cue list's, which its reader holds to the
-  // same limit.
-  std::vector<std::string> names = given;
-  if (!cuesPath.empty()) {
-    std::string error;
-    const auto cues = LoadNameList(cuesPath, error);
-    if (!cues) {
-      std::cerr << "standin: " << error << "\n";
-      return kExitError;
-    }
-    // An empty cue list looks up nothing: never a silent success.
-    if (cues->empty()) {
-      const std::string shown = EscapedText(DisplayPath(cuesPath));
-      if (given.empty() && msc.mPath.empty()) {
-        std::cerr << "standin: the cue list " << shown
-                  << " holds no cue: there is nothing to look up\n";
-        return kExitError;
-      }
-      std::cerr << "standin: warning: the cue list " << shown << " holds no cue\n";
-    }
-    names.insert(names.end(), cues->begin(), cues->end());
-  }
-  // Then the recording's, in file order.
-  std::optional<MscRead> recorded;
-  if (!msc.mPath.empty()) {
-    if (!(recorded = LoadMscCues(msc))) {
-      return kExitError;
-    }
-    // A recording that names no cue the device hears looks up nothing either.
-    if (!NamesACue(*recorded)) {
-      const std::string shown = EscapedText(DisplayPath(msc.mPath));
-      if (names.empty()) {
-        std::cerr << "standin: " << shown << " holds no MSC cue to look up for the device and "
-                  << "format given: there is nothing to look up\n";
-        return kExitError;
-      }
-      std::cerr << "standin: warning: " << shown
-                << " holds no MSC cue to look up for the device and format given\n";
-    }
+  std::optional<CueSources> sources = LoadCues(given, cuesPath, msc);
+  if (!sources) {
+    return kExitError;
   }
   auto show = OpenShow(common, options, binsPath);
   if (!show) {
     return kExitError;
   }
   Session &session = *show->mSession;
-  const ResolvedSearch &search = show->mSearch;
   auto actor = session.NewActor();
-  session.Configure(*actor, search.mMedia, search.mDelimited, search.mDelimiter);
-
+  session.Configure(*actor, show->mSearch.mMedia, show->mSearch.mDelimited,
+                    show->mSearch.mDelimiter);
   // What the actor now holds, for the report.
-  const EffectiveSearch effective = Effective(session, search);
-  const std::string mediaWord = MediaWordOf(session, effective.mMedia, "?");
-  const std::vector<std::string> &mediaBins = session.Bins(effective.mMedia);
-
-  Json results = Json::array();
+  const EffectiveSearch effective = Effective(session, show->mSearch);
+  const Searched searched{effective, MediaWordOf(session, effective.mMedia, "?"),
+                          session.Bins(effective.mMedia)};
+  std::vector<std::optional<Answer>> answers;
   bool allMatched = true;
-  for (const std::string &name : names) {
-    const Lookup lookup = session.Find(*actor, name);
-    // A bin the show does not have, or half a publication, is no answer.
-    if (const std::string fault = session.PublicationFault(lookup, effective.mMedia, name);
-        !fault.empty()) {
-      std::cerr << "standin: " << fault << "\n";
-      return kExitError;
-    }
-    allMatched = allMatched && lookup.mMatched;
-    const std::string *binName = PublishedName(lookup, mediaBins);
-    if (common.mJson) {
-      results.push_back(ResultJson(name, lookup, binName));
-    } else {
-      PrintResult(ShowName(name), lookup, binName, mediaWord);
-    }
-  }
-  const std::vector<MscCue> noCues;
-  for (const MscCue &cue : recorded ? recorded->mCues : noCues) {
-    Json result = NoCueJson();
-    if (cue.mHasNumber) {
-      const Lookup lookup = session.Find(*actor, cue.mNumber);
-      allMatched = allMatched && lookup.mMatched;
-      const std::string *binName = PublishedName(lookup, mediaBins);
-      result = ResultJson(cue.mNumber, lookup, binName);
-      if (!common.mJson) {
-        PrintResult(MscCueText(cue) + " (" + MscSourceText(*recorded, cue.mPlace) + ")", lookup,
-                    binName, mediaWord);
-      }
-    } else if (!common.mJson) {
-      std::cout << MscCueText(cue) << " (" << MscSourceText(*recorded, cue.mPlace)
-                << "): names no cue, not looked up\n";
-    }
-    result["msc"] = MscCueJson(cue);
-    result["source"] = MscSourceJson(*recorded, cue.mPlace);
-    results.push_back(result);
+  if (!AnswerCues(session, *actor, *sources, searched, common.mJson, answers, allMatched)) {
+    return kExitError;
   }
   actor->DisposeActorData();
-  if (recorded && !common.mJson) {
-    std::cout << MscSummaryText(msc, *recorded) << "\n";
-  }
   if (common.mJson) {
-    Json document = {{"media", mediaWord},
-                     {"mode", effective.mDelimited ? "delimited" : "prefix"},
-                     {"delimiter", std::string(1, static_cast<char>(effective.mDelimiter))},
-                     {"bins", mediaBins.size()},
-                     {"results", results},
-                     {"allMatched", allMatched}};
-    if (recorded) {
-      document["msc"] = MscSummaryJson(msc, *recorded);
+    PrintJson(*sources, searched, answers, allMatched);
+  } else {
+    for (const auto &source : *sources) {
+      if (auto summary = source->SummaryText()) {
+        std::cout << *summary << "\n";
+      }
     }
-    std::cout << Dump(document) << "\n";
   }
   return allMatched ? kExitAllMatched : kExitSomeUnmatched;
 }

@@ -109,7 +109,8 @@ std::unique_ptr<Instance> Session::NewActor() {
   const uint32_t ref = mNextRef++;
   auto actor = std::make_unique<Instance>(mHost, mModule->Record(), ref);
   actor->CreateActorData();
-  mBinNumberOutput[ref] = static_cast<int32_t>(mResolved.mDefaultBinNumber);
+  mActors[ref] = {static_cast<int32_t>(mResolved.mDefaultBinNumber),
+                  static_cast<int>(mResolved.mDefaultMedia)};
   long value = 0;
   for (const PropertyDef &property : mProperties) {
     if (!property.mInput || property.mFormat == "trig") {
@@ -125,9 +126,10 @@ std::unique_ptr<Instance> Session::NewActor() {
   return actor;
 }
 
-void Session::Configure(Instance &actor, int media, int delimited, long delimiter) const {
+void Session::Configure(Instance &actor, int media, int delimited, long delimiter) {
   if (media > 0) {
     actor.ApplyInt(mResolved.mMediaType, media);
+    mActors[actor.PropertiesRef()].mMedia = media;
   }
   if (delimited >= 0) {
     actor.ApplyInt(mResolved.mDelimited, delimited, kValueTypeBool);
@@ -139,25 +141,29 @@ void Session::Configure(Instance &actor, int media, int delimited, long delimite
 
 Lookup Session::Find(Instance &actor, const std::string &name) {
   actor.ApplyName(name, mResolved.mName);
-  return Trigger(actor);
+  return TriggerFor(actor, name);
 }
 
 Lookup Session::Trigger(Instance &actor) {
+  return TriggerFor(actor, actor.StringText(mResolved.mName));
+}
+
+Lookup Session::TriggerFor(Instance &actor, const std::string &name) {
   const std::size_t before = mHost.mPublished.size();
   actor.ApplyInt(mResolved.mTrigger, 1, kValueTypeBool);
   const TriggerPublications published = ReadPublications(
       mHost.mPublished, before, actor.PropertiesRef(), mResolved.mBinNumber, mResolved.mFound);
   // Long sessions (a check of a large show) need not keep every publication.
   mHost.mPublished.resize(before);
-  Lookup lookup;
+  ActorState &state = mActors[actor.PropertiesRef()];
+  // The output holds what was published, sound or not, as the host's would.
   if (published.mBinNumber) {
-    lookup.mMatched = true;
-    lookup.mBin = published.mBin;
-    mBinNumberOutput[actor.PropertiesRef()] = published.mBin;
+    state.mBinNumberOutput = published.mBin;
   }
-  lookup.mFound = published.mFound;
-  lookup.mBinNumberOutput = mBinNumberOutput[actor.PropertiesRef()];
-  return lookup;
+  if (std::string fault = PublicationFault(published, state.mMedia, name); !fault.empty()) {
+    return Lookup::Faulty(std::move(fault));
+  }
+  return Lookup::Of({published.mBinNumber, published.mBin, state.mBinNumberOutput});
 }
 
 TriggerPublications ReadPublications(const std::vector<Publication> &published, std::size_t from,
@@ -186,19 +192,20 @@ TriggerPublications ReadPublications(const std::vector<Publication> &published, 
   return read;
 }
 
-std::string Session::PublicationFault(const Lookup &lookup, int media,
+std::string Session::PublicationFault(const TriggerPublications &published, int media,
                                       const std::string &name) const {
   const std::size_t count = Bins(media).size();
   std::string what;
-  if (lookup.mMatched && (lookup.mBin < 1 || static_cast<std::size_t>(lookup.mBin) > count)) {
+  if (published.mBinNumber &&
+      (published.mBin < 1 || static_cast<std::size_t>(published.mBin) > count)) {
     const auto word = mWords.find(media);
-    what = "published bin " + std::to_string(lookup.mBin) + ", but the show holds " +
+    what = "published bin " + std::to_string(published.mBin) + ", but the show holds " +
            (count == 0 ? "no" : std::to_string(count)) + " " +
            (word != mWords.end() ? EscapedText(word->second) : std::to_string(media)) +
            (count == 1 ? " bin" : " bins");
-  } else if (lookup.mMatched && !lookup.mFound) {
-    what = "published bin " + std::to_string(lookup.mBin) + " without its found trigger";
-  } else if (!lookup.mMatched && lookup.mFound) {
+  } else if (published.mBinNumber && !published.mFound) {
+    what = "published bin " + std::to_string(published.mBin) + " without its found trigger";
+  } else if (!published.mBinNumber && published.mFound) {
     what = "fired its found trigger without publishing a bin number";
   } else {
     return {};

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Host.h"
@@ -34,11 +35,34 @@ TriggerPublications ReadPublications(const std::vector<Publication> &published, 
                                      uint32_t propertiesRef, int32_t binOutput,
                                      int32_t foundOutput);
 
-struct Lookup {
+// What one trigger published, when it is sound: a bin the show holds, or
+// no bin number at all.
+struct Answer {
   bool mMatched = false;         // a bin number was published
   int32_t mBin = 0;              // the bin published, when matched
   int32_t mBinNumberOutput = 0;  // the bin_number output as it stands afterwards
-  bool mFound = false;           // the found trigger fired
+  // The bin published, 0 for none.
+  int32_t BinOrNone() const { return mMatched ? mBin : 0; }
+};
+
+// One trigger's outcome: a sound answer, or what is wrong with what the
+// module published (a bin number outside the show, a bin number without the
+// found trigger, the found trigger without a bin number). The answer is
+// reached only through Sound(), so that no caller can take a fault for one.
+class Lookup {
+ public:
+  static Lookup Of(const Answer &answer) { return Lookup(answer, {}); }
+  static Lookup Faulty(std::string fault) { return Lookup({}, std::move(fault)); }
+  // The answer, or null when the module's publication was at fault.
+  const Answer *Sound() const { return mFault.empty() ? &mAnswer : nullptr; }
+  // The fault as a message that names what was published and how many bins
+  // the show holds; empty when the answer is sound.
+  const std::string &Fault() const { return mFault; }
+
+ private:
+  Lookup(const Answer &answer, std::string fault) : mAnswer(answer), mFault(std::move(fault)) {}
+  Answer mAnswer;
+  std::string mFault;
 };
 
 class Session {
@@ -78,23 +102,29 @@ class Session {
   std::unique_ptr<Instance> NewActor();
 
   // Delivers search settings to their inputs; a negative value leaves that
-  // input as it is.
-  void Configure(Instance &actor, int media, int delimited, long delimiter) const;
+  // input as it is. The media type delivered is the one the instance's
+  // lookups are judged against.
+  void Configure(Instance &actor, int media, int delimited, long delimiter);
 
-  // Delivers the name and a trigger; reads what the actor published.
+  // Delivers the name and a trigger; reads what the actor published and
+  // judges it against the bins of the instance's media type.
   Lookup Find(Instance &actor, const std::string &name);
-  // Delivers a trigger alone, on the name the actor holds; reads the same.
+  // Delivers a trigger alone, on the name the actor holds; reads and judges
+  // the same.
   Lookup Trigger(Instance &actor);
 
-  // What is wrong with what the lookup of name published, for the bins of
-  // the media type searched: a bin number outside 1 to their count, a bin
-  // number without the found trigger, or the found trigger without a bin
-  // number. Empty when it is sound; else the message, which names what was
-  // published and how many bins the show holds.
-  std::string PublicationFault(const Lookup &lookup, int media, const std::string &name) const;
-
  private:
+  // What the session knows of an instance between triggers.
+  struct ActorState {
+    int32_t mBinNumberOutput = 0;  // from the default on
+    int mMedia = 0;                // the media type its lookups search
+  };
   Session() = default;
+  Lookup TriggerFor(Instance &actor, const std::string &name);
+  // What is wrong with what the trigger for name published, for the bins
+  // of the media type searched; empty when it is sound.
+  std::string PublicationFault(const TriggerPublications &published, int media,
+                               const std::string &name) const;
   Host mHost;
   std::unique_ptr<Module> mModule;
   std::string mModulePath;
@@ -103,7 +133,7 @@ class Session {
   ActorProperties mResolved;
   MediaWords mWords;
   uint32_t mNextRef = 0x100;
-  std::map<uint32_t, int32_t> mBinNumberOutput;  // per instance, from the default on
+  std::map<uint32_t, ActorState> mActors;  // by instance
 };
 
 }  // namespace standin

@@ -58,15 +58,12 @@ void AnswerCues(Session &session, const CheckSettings &settings, int media,
     }
     const Lookup byDelimited = session.Find(*delimited, cue);
     const Lookup byPrefix = session.Find(*prefix, cue);
-    report.mFault = session.PublicationFault(byDelimited, media, cue);
-    if (report.mFault.empty()) {
-      report.mFault = session.PublicationFault(byPrefix, media, cue);
-    }
-    if (!report.mFault.empty()) {
+    if (!byDelimited.Sound() || !byPrefix.Sound()) {
+      report.mFault = !byDelimited.Sound() ? byDelimited.Fault() : byPrefix.Fault();
       break;
     }
-    report.mCues.push_back({cue, media, byDelimited.mMatched ? byDelimited.mBin : 0,
-                            byPrefix.mMatched ? byPrefix.mBin : 0});
+    report.mCues.push_back(
+        {cue, media, byDelimited.Sound()->BinOrNone(), byPrefix.Sound()->BinOrNone()});
   }
   if (progress && pending > 0) {
     progress(0, pending * cueWork);
@@ -95,11 +92,12 @@ void CheckBins(Session &session, const CheckSettings &settings, int media,
     auto known = winners.find(text);
     if (known == winners.end()) {
       const Lookup lookup = session.Find(*actor, text);
-      report.mFault = session.PublicationFault(lookup, media, text);
-      if (!report.mFault.empty()) {
+      const Answer *answer = lookup.Sound();
+      if (answer == nullptr) {
+        report.mFault = lookup.Fault();
         break;
       }
-      known = winners.emplace(text, lookup.mMatched ? lookup.mBin : 0).first;
+      known = winners.emplace(text, answer->BinOrNone()).first;
     }
     AddFindings(settings, media, bin, name, text, known->second, report);
     ++pendingBins;

@@ -48,8 +48,8 @@ struct CueAnswer {
 };
 
 struct CheckReport {
-  // Set when the module published what the show cannot hold (see
-  // Session::PublicationFault): the check stopped there and proves nothing.
+  // Set when the module published what the show cannot hold (a Lookup's
+  // fault): the check stopped there and proves nothing.
   std::string mFault;
   std::size_t mBinsChecked = 0;
   std::vector<Finding> mFindings;

@@ -25,9 +25,10 @@ struct Tally {
   std::string Figure() const { return std::to_string(mHeld) + " of " + std::to_string(mCases); }
 };
 
-// The bin a trigger published, 0 for none.
+// The bin a trigger published, 0 for none, -1 for a publication at fault
+// (which no case expects).
 int32_t BinOf(const Lookup &lookup) {
-  return lookup.mMatched ? lookup.mBin : 0;
+  return lookup.Sound() != nullptr ? lookup.Sound()->BinOrNone() : -1;
 }
 
 // One search: the mode, then the name and a trigger.
@@ -66,6 +67,8 @@ bool8 TVK_ABI EmptySecondName(ActorInfo * /*info*/, uint16_t /*mediaType*/, int3
 void NamesWithoutNul(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
   Host &host = session.GetHost();
   const std::string first999(kBinNameMaxLength, 'A');
+  // The show as the service below tells it, to judge what is published by.
+  host.SetBins(kMediaCodeVideo, {first999});
   host.Services()->QueryMediaBin = FullNameWithoutNul;
   for (const int32_t delimited : {0, 1}) {
     const std::string mode = delimited != 0 ? "delimited" : "prefix";
@@ -80,6 +83,7 @@ void NamesWithoutNul(Session &session, Instance &actor, Tally &tally, Outcome &o
 
 void EmptyNames(Session &session, Instance &actor, Tally &tally, Outcome &outcome) {
   Host &host = session.GetHost();
+  host.SetBins(kMediaCodeVideo, {"x", "", "y"});
   host.Services()->QueryMediaBin = EmptySecondName;
   const struct {
     const char *mText;

@@ -325,7 +325,11 @@ struct Finder {
     Host &host = mSession.GetHost();
     host.mQueryCount = 0;
     const Lookup lookup = mSession.Find(mActor, text);
-    const int32_t got = lookup.mMatched ? lookup.mBin : 0;
+    if (lookup.Sound() == nullptr) {
+      mOutcome.Expect(false, what + ": " + lookup.Fault());
+      return;
+    }
+    const int32_t got = lookup.Sound()->BinOrNone();
     mOutcome.Expect(got == expectBin && host.mQueryCount == expectQueries,
                     what + ": bin " + std::to_string(got) + " after " +
                         std::to_string(host.mQueryCount) + " queries, expected bin " +
@@ -367,7 +371,7 @@ void ManyBins(Host &host, Instance &actor, const Finder &find) {
     names.push_back(std::to_string(bin) + ":C");
   }
   host.SetBins(1, names);
-  actor.ApplyInt(tarvock::kInMediaType, 1);
+  find.mSession.Configure(actor, 1, -1, -1);
   find(std::to_string(kBins), kBins, kBins, "100,000 bins, the last matches");
   find("none", 0, kBins + 1, "100,000 bins, none matches");
 }
@@ -379,7 +383,7 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
   const Finder find{session, *actor, outcome};
   OddAnswers(host, find);
   NameLengths(host, *actor, find);
-  actor->ApplyInt(tarvock::kInMediaType, 3);  // MIDI: no bins at all
+  session.Configure(*actor, 3, -1, -1);  // MIDI: no bins at all
   find("x", 0, 1, "empty media type");
   ManyBins(host, *actor, find);
   outcome.Expect(host.mFaults.empty() && host.mReports.empty(), "faults or reports on the way");
