@@ -6,20 +6,9 @@
 
 namespace standin {
 
-SlotRole RoleOfSlot(std::size_t slot) {
-  switch (slot) {
-    case 5:
-    case 11:
-      return SlotRole::kHost;  // bytes 340 and 364
-    case 7:
-    case 8:
-    case 10:
-    case 14:
-      return SlotRole::kNull;
-    default:
-      return SlotRole::kHandler;
-  }
-}
+// The table's slots are the record's, in order.
+static_assert(kSlotCount * sizeof(void *) ==
+              sizeof(ActorInfo) - offsetof(ActorInfo, GetPropertyText));
 
 std::size_t SlotOffset(std::size_t slot) {
   return offsetof(ActorInfo, GetPropertyText) + slot * sizeof(void *);

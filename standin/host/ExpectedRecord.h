@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace standin {
@@ -15,8 +16,33 @@ struct ByteRange {
 // A slot of the record holds a handler the actor supplies, a null the actor
 // writes, or the host's own bytes, which the actor must leave alone.
 enum class SlotRole { kHandler, kNull, kHost };
-inline constexpr std::size_t kSlotCount = 15;
-SlotRole RoleOfSlot(std::size_t slot);
+
+// Each slot's role, and a handler slot's name, in slot order.
+struct SlotKind {
+  SlotRole mRole;
+  const char *mHandler;  // null unless mRole is kHandler
+};
+inline constexpr SlotKind kSlots[] = {
+    {SlotRole::kHandler, "GetPropertyText"},
+    {SlotRole::kHandler, "GetHelpText"},
+    {SlotRole::kHandler, "CreateActorData"},
+    {SlotRole::kHandler, "DisposeActorData"},
+    {SlotRole::kHandler, "IgnoreNotice"},
+    {SlotRole::kHost, nullptr},  // byte 340
+    {SlotRole::kHandler, "ApplyInputValue"},
+    {SlotRole::kNull, nullptr},
+    {SlotRole::kNull, nullptr},
+    {SlotRole::kHandler, "FormatInputValue"},
+    {SlotRole::kNull, nullptr},
+    {SlotRole::kHost, nullptr},  // byte 364
+    {SlotRole::kHandler, "GetActorAreaSize"},
+    {SlotRole::kHandler, "DrawActorArea"},
+    {SlotRole::kNull, nullptr},
+};
+inline constexpr std::size_t kSlotCount = std::size(kSlots);
+inline constexpr SlotRole RoleOfSlot(std::size_t slot) {
+  return kSlots[slot].mRole;
+}
 // The slot's offset in the record at this build's address width.
 std::size_t SlotOffset(std::size_t slot);
 // Every byte range GetActorInfo may write, fields first, then slots.

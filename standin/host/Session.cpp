@@ -7,32 +7,25 @@ namespace standin {
 
 namespace {
 
-// The handler slots GetActorInfo must write, by name.
-struct HandlerSlot {
-  std::size_t mSlot;
-  const char *mName;
-};
-constexpr HandlerSlot kHandlerSlots[] = {
-    {0, "GetPropertyText"},  {1, "GetHelpText"},       {2, "CreateActorData"},
-    {3, "DisposeActorData"}, {4, "IgnoreNotice"},      {6, "ApplyInputValue"},
-    {9, "FormatInputValue"}, {12, "GetActorAreaSize"}, {13, "DrawActorArea"}};
-
 // The first handler slot the record leaves as the host filled it, or null
 // where the stand-in cannot go without it (the property text). why says which.
 const char *UnsetHandler(const ActorInfo &record, const char *&why) {
   const auto *bytes = reinterpret_cast<const uint8_t *>(&record);
-  for (const HandlerSlot &handler : kHandlerSlots) {
-    const uint8_t *slot = bytes + SlotOffset(handler.mSlot);
+  for (std::size_t index = 0; index < kSlotCount; ++index) {
+    if (kSlots[index].mRole != SlotRole::kHandler) {
+      continue;
+    }
+    const uint8_t *slot = bytes + SlotOffset(index);
     bool null = true;
     bool filled = true;
     for (std::size_t i = 0; i < sizeof(void *); ++i) {
       null = null && slot[i] == 0;
       filled = filled && slot[i] == Module::kRecordFill;
     }
-    if (filled || (null && handler.mSlot == 0)) {
+    if (filled || (null && index == 0)) {
       why = filled ? "GetActorInfo leaves its slot in the record unwritten"
                    : "its slot in the record is null";
-      return handler.mName;
+      return kSlots[index].mHandler;
     }
   }
   return nullptr;
