@@ -56,6 +56,9 @@ set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
 set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
   ${tarvock_root}/standin/cli/CheckCommand.cpp
+  ${tarvock_root}/standin/cli/CheckJson.cpp
+  ${tarvock_root}/standin/cli/CheckText.cpp
+  ${tarvock_root}/standin/cli/CheckView.cpp
   ${tarvock_root}/standin/cli/Crash.cpp
   ${tarvock_root}/standin/cli/CueSources.cpp
   ${tarvock_root}/standin/cli/DescribeCommand.cpp
