@@ -14,7 +14,8 @@ cmake_minimum_required(VERSION 3.25)
 # large-address-aware and built with the stack protector; the module there
 # has none, as its handler would need ADVAPI32.dll.
 # Run with -DMODULE=... -DPROGRAM=... -DWINDOWS=... -DSANITIZE=... -DOPTIMISED=...
-# -DWIDE=<1 at 64 bits> -DCOMPILER=<CMAKE_CXX_COMPILER_ID> and the binutils of the build.
+# -DWIDE=<1 at 64 bits> -DCOMPILER=<CMAKE_CXX_COMPILER_ID> -DHARDENED=<the project's
+# hardening added: TARVOCK_HARDENING> and the binutils of the build.
 
 # The names a dump lists: each match of pattern in text, with the part that
 # prefix matches taken off.
@@ -112,7 +113,12 @@ if(problems)
 endif()
 message(STATUS "links to the C library alone, bound at load")
 
-# ---- Hardening.
+# ---- Hardening: the project's own, when the build added it (HARDENED);
+# flags a distribution gives are its choice.
+if(NOT HARDENED)
+  message(STATUS "hardening: the flags the build was given, not the project's (not checked)")
+  return()
+endif()
 set(problems "")
 if(WINDOWS)
   foreach(file ${MODULE} ${PROGRAM})
