@@ -9,11 +9,23 @@ cmake_minimum_required(VERSION 3.25)
 # module's version (and on Linux its commit).
 # Run with -DWINDOWS=... -DMODULES=<files, "|"-separated> -DPROGRAM=... -DEMULATOR=...
 # -DWINDRES=... -DREADELF=... -DVERSION=<major.minor.patch> -DSOURCE_DIR=... -DCOMMIT=...
+# Without COMMIT: git's HEAD when the source folder is its work tree's top,
+# else the commit a source archive carries, else "unknown".
 if(NOT COMMIT)
-  execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse --short=12 HEAD
-                  OUTPUT_VARIABLE COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-                  RESULT_VARIABLE failed)
-  if(failed)
+  execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(top)
+    file(REAL_PATH "${top}" top)
+  endif()
+  file(REAL_PATH "${SOURCE_DIR}" source)
+  file(STRINGS ${SOURCE_DIR}/cmake/SourceCommit.txt archived LIMIT_COUNT 1)
+  if(top STREQUAL source)
+    execute_process(COMMAND git -C ${SOURCE_DIR} rev-parse HEAD OUTPUT_VARIABLE COMMIT
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(SUBSTRING "${COMMIT}" 0 12 COMMIT)
+  elseif(archived MATCHES "^[0-9a-f]+$")
+    string(SUBSTRING "${archived}" 0 12 COMMIT)
+  else()
     set(COMMIT unknown)
   endif()
 endif()
