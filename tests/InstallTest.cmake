@@ -161,6 +161,19 @@ if(MODE STREQUAL "install")
     if(built_sections MATCHES "\\.debug_info" AND NOT sections MATCHES "\\.debug_info")
       string(APPEND problems "${file} holds no debug information\n")
     endif()
+    # On Linux each debug section is compressed (readelf's flag C).
+    if(NOT WINDOWS AND sections MATCHES "\\.debug_info")
+      execute_process(COMMAND ${READELF} -SW ${SCRATCH}/debug/${file} OUTPUT_VARIABLE table)
+      # Square brackets would group the items of a CMake list: they go first.
+      string(REGEX REPLACE "[][]" " " table "${table}")
+      string(REGEX MATCHALL " \\.debug_[a-z_]+ [^\n]*" debug_sections "${table}")
+      foreach(section IN LISTS debug_sections)
+        # Flags come after the entry size; C marks a compressed section.
+        if(NOT section MATCHES " [0-9a-f]+ +[WAXMSILOGTEx]*C[WAXMSILOGTEx]* +[0-9]+ +[0-9]+ +[0-9]+$")
+          string(APPEND problems "${file}: a debug section is not compressed: ${section}\n")
+        endif()
+      endforeach()
+    endif()
   endforeach()
 else()
   # The archives' components, staged as CPack stages them.
