@@ -226,28 +226,60 @@ std::optional<VersionNote> ReadVersionNote(const std::string &path) {
 
 namespace {
 
-// The machine codes of the two address widths, in ELF and in PE.
+// The common machines, by their codes in ELF (e_machine, with the file's
+// class for the width where one code serves both) and in PE (the file
+// header's Machine), and the names each system gives them.
 struct Machine {
   uint16_t mElf;
   uint16_t mPe;
-  const char *mName;
+  const char *mElfName;
+  const char *mPeName;
   int mBits;
 };
-constexpr Machine kMachines[] = {{62, 0x8664, "x86-64", 64}, {3, 0x14C, "x86", 32}};
+constexpr Machine kMachines[] = {
+    {62, 0x8664, "x86-64", "x86-64", 64},  {3, 0x14C, "x86", "x86", 32},
+    {183, 0xAA64, "AArch64", "ARM64", 64}, {40, 0x1C4, "ARM", "ARM", 32},
+    {243, 0x5064, "RISC-V", "RISC-V", 64}, {243, 0x5032, "RISC-V", "RISC-V", 32}};
 
-std::string MachineText(uint16_t code, bool pe) {
+// The machine of a module file: its code, and for ELF its class (1: 32-bit,
+// 2: 64-bit), which tells RISC-V's widths apart.
+const Machine *FindMachine(uint16_t code, bool pe, uint8_t elfClass) {
   for (const Machine &machine : kMachines) {
-    if ((pe ? machine.mPe : machine.mElf) == code) {
-      return "a " + std::to_string(machine.mBits) + "-bit module (" + machine.mName + ")";
+    const bool widthFits = pe || (elfClass == 1 ? 32 : 64) == machine.mBits;
+    if ((pe ? machine.mPe : machine.mElf) == code && widthFits) {
+      return &machine;
     }
+  }
+  return nullptr;
+}
+
+std::string MachineText(const Machine *machine, uint16_t code, bool pe) {
+  if (machine != nullptr) {
+    return "a " + std::to_string(machine->mBits) + "-bit module (" +
+           (pe ? machine->mPeName : machine->mElfName) + ")";
   }
   return "a module for another machine (" + std::string(pe ? "PE" : "ELF") + " machine " +
          std::to_string(code) + ")";
 }
 
-// The machine this program is built for.
-const Machine &OwnMachine() {
-  return kMachines[sizeof(void *) == 8 ? 0 : 1];
+// The machine this program is built for, as the compiler names it; none
+// for one the table does not hold, whose modules the loader alone judges.
+const Machine *OwnMachine() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return &kMachines[0];
+#elif defined(__i386__) || defined(_M_IX86)
+  return &kMachines[1];
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return &kMachines[2];
+#elif defined(__arm__) || defined(_M_ARM)
+  return &kMachines[3];
+#elif defined(__riscv) && __riscv_xlen == 64
+  return &kMachines[4];
+#elif defined(__riscv) && __riscv_xlen == 32
+  return &kMachines[5];
+#else
+  return nullptr;
+#endif
 }
 
 }  // namespace
@@ -274,10 +306,6 @@ std::string ModuleFileFault(const std::string &path) {
     return {};
   }
   Bytes &file = *read;
-  const Machine &own = OwnMachine();
-  const std::string needed = std::string("this program is ") + std::to_string(own.mBits) +
-                             "-bit (" + own.mName + ") and loads " + std::to_string(own.mBits) +
-                             "-bit modules";
   if (file.mData.empty()) {
     return "the file is empty, not a module";
   }
@@ -290,15 +318,20 @@ std::string ModuleFileFault(const std::string &path) {
     return elf ? "the file is an ELF shared object (a Linux module), not a Windows DLL"
                : "the file is a Windows DLL, not an ELF shared object";
   }
-  const uint16_t machine =
+  const uint16_t code =
       elf ? file.At<uint16_t>(18) : file.At<uint16_t>(file.At<uint32_t>(0x3C) + 4);
+  const uint8_t elfClass = elf ? file.At<uint8_t>(4) : 0;
   if (!file.mOk) {
     return "the file is damaged: its header is cut short";
   }
-  if (machine != (elf ? own.mElf : own.mPe)) {
-    return "the file is " + MachineText(machine, pe) + ", but " + needed;
+  const Machine *own = OwnMachine();
+  const Machine *machine = FindMachine(code, pe, elfClass);
+  if (own == nullptr || machine == own) {
+    return {};
   }
-  return {};
+  const std::string bits = std::to_string(own->mBits);
+  return "the file is " + MachineText(machine, code, pe) + ", but this program is " + bits +
+         "-bit (" + (pe ? own->mPeName : own->mElfName) + ") and loads " + bits + "-bit modules";
 }
 
 }  // namespace standin
