@@ -50,7 +50,7 @@ endforeach()
 file(RELATIVE_PATH tarvock_module_from_bin /${CMAKE_INSTALL_BINDIR} /${TARVOCK_INSTALL_PLUGINDIR})
 file(RELATIVE_PATH tarvock_archive_module_from_bin /${tarvock_archive_bindir}
      /${tarvock_archive_plugindir})
-target_compile_definitions(standin_host PRIVATE
+target_compile_definitions(standin_platform PRIVATE
                            TARVOCK_MODULE_FROM_PROGRAM="${tarvock_module_from_bin}"
                            TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM="${tarvock_archive_module_from_bin}")
 

@@ -11,46 +11,85 @@ set(tarvock_actor_sources
   ${tarvock_root}/plugin/GetActorInfo.cpp)
 set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 
-# The stand-in host library: services, guarded buffers, instances, module
-# loading, the property text reader. It includes nothing of the tools.
+# The stand-in host's libraries, each seeing its own folder and those below
+# it, so that an include running back up does not compile:
+#   cli -> check -> show -> host -> platform, and cli -> validate -> host.
+# The platform: what differs between the systems and the system services
+# (processes, signals, system errors, opening and reading files, UTF-8
+# names, the program's paths, memory room), and the quoting of text for
+# messages that they write.
+set(standin_platform_sources
+  ${tarvock_root}/standin/platform/Files.cpp
+  ${tarvock_root}/standin/platform/MemoryRoom.cpp
+  ${tarvock_root}/standin/platform/OpenFile.cpp
+  ${tarvock_root}/standin/platform/Process.cpp
+  ${tarvock_root}/standin/platform/ProgramPaths.cpp
+  ${tarvock_root}/standin/platform/Quoting.cpp
+  ${tarvock_root}/standin/platform/Signals.cpp
+  ${tarvock_root}/standin/platform/SystemError.cpp)
+set(standin_platform_include_dirs ${tarvock_root}/standin/platform)
+
+# The stand-in host itself: services, guarded buffers, instances, module
+# loading and the module file's exports, the property text reader.
 set(standin_host_sources
   ${tarvock_root}/standin/host/ExpectedRecord.cpp
+  ${tarvock_root}/standin/host/Exports.cpp
   ${tarvock_root}/standin/host/Host.cpp
   ${tarvock_root}/standin/host/Instance.cpp
   ${tarvock_root}/standin/host/Media.cpp
   ${tarvock_root}/standin/host/Module.cpp
   ${tarvock_root}/standin/host/ModuleCall.cpp
   ${tarvock_root}/standin/host/ModuleFile.cpp
-  ${tarvock_root}/standin/host/OpenFile.cpp
-  ${tarvock_root}/standin/host/ProgramPaths.cpp
   ${tarvock_root}/standin/host/Properties.cpp
-  ${tarvock_root}/standin/host/Quoting.cpp
-  ${tarvock_root}/standin/host/Session.cpp
-  ${tarvock_root}/standin/host/Signals.cpp
-  ${tarvock_root}/standin/host/SystemError.cpp)
+  ${tarvock_root}/standin/host/Session.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
-# The tools built on it: bins file, a desk's show file, check and its worker protocol,
-# validator, sequences, child processes, the export reader.
-set(standin_tools_sources
-  ${tarvock_root}/standin/tools/AscFile.cpp
-  ${tarvock_root}/standin/tools/AscLines.cpp
-  ${tarvock_root}/standin/tools/BinsFile.cpp
-  ${tarvock_root}/standin/tools/Check.cpp
-  ${tarvock_root}/standin/tools/CheckWorkers.cpp
-  ${tarvock_root}/standin/tools/Exports.cpp
-  ${tarvock_root}/standin/tools/Files.cpp
-  ${tarvock_root}/standin/tools/LookAlike.cpp
-  ${tarvock_root}/standin/tools/MemoryRoom.cpp
-  ${tarvock_root}/standin/tools/MidiFile.cpp
-  ${tarvock_root}/standin/tools/Msc.cpp
-  ${tarvock_root}/standin/tools/Process.cpp
-  ${tarvock_root}/standin/tools/Sequences.cpp
-  ${tarvock_root}/standin/tools/Validate.cpp
-  ${tarvock_root}/standin/tools/ValidateHostFaults.cpp
-  ${tarvock_root}/standin/tools/ValidateTests.cpp
-  ${tarvock_root}/standin/tools/WorkerProtocol.cpp)
-set(standin_tools_include_dirs ${tarvock_root}/standin/tools)
+# Reading a show and its cues: the bins file and cue list, a desk's show
+# file, MIDI files and SysEx dumps, MIDI Show Control.
+set(standin_show_sources
+  ${tarvock_root}/standin/show/AscFile.cpp
+  ${tarvock_root}/standin/show/AscLines.cpp
+  ${tarvock_root}/standin/show/BinsFile.cpp
+  ${tarvock_root}/standin/show/MidiFile.cpp
+  ${tarvock_root}/standin/show/Msc.cpp)
+set(standin_show_include_dirs ${tarvock_root}/standin/show)
+
+# The check: its findings, its worker processes and their protocol,
+# look-alike cues.
+set(standin_check_sources
+  ${tarvock_root}/standin/check/Check.cpp
+  ${tarvock_root}/standin/check/CheckWorkers.cpp
+  ${tarvock_root}/standin/check/LookAlike.cpp
+  ${tarvock_root}/standin/check/WorkerProtocol.cpp)
+set(standin_check_include_dirs ${tarvock_root}/standin/check)
+
+# The validator: its tests, the host-fault tests, input sequences.
+set(standin_validate_sources
+  ${tarvock_root}/standin/validate/Sequences.cpp
+  ${tarvock_root}/standin/validate/Validate.cpp
+  ${tarvock_root}/standin/validate/ValidateHostFaults.cpp
+  ${tarvock_root}/standin/validate/ValidateTests.cpp)
+set(standin_validate_include_dirs ${tarvock_root}/standin/validate)
+
+# The stand-in host's libraries and the one way they depend on each other,
+# for the main build and the fuzz build alike (find Threads first).
+function(tarvock_standin_libraries)
+  add_library(standin_platform STATIC ${standin_platform_sources})
+  target_include_directories(standin_platform PUBLIC ${standin_platform_include_dirs})
+  target_link_libraries(standin_platform PUBLIC Threads::Threads)
+  add_library(standin_host STATIC ${standin_host_sources})
+  target_include_directories(standin_host PUBLIC ${standin_host_include_dirs})
+  target_link_libraries(standin_host PUBLIC standin_platform ${CMAKE_DL_LIBS})
+  add_library(standin_show STATIC ${standin_show_sources})
+  target_include_directories(standin_show PUBLIC ${standin_show_include_dirs})
+  target_link_libraries(standin_show PUBLIC standin_host)
+  add_library(standin_check STATIC ${standin_check_sources})
+  target_include_directories(standin_check PUBLIC ${standin_check_include_dirs})
+  target_link_libraries(standin_check PUBLIC standin_show)
+  add_library(standin_validate STATIC ${standin_validate_sources})
+  target_include_directories(standin_validate PUBLIC ${standin_validate_include_dirs})
+  target_link_libraries(standin_validate PUBLIC standin_host)
+endfunction()
 
 # The standin program: main and one file per command.
 set(standin_cli_sources
