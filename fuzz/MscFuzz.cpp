@@ -3,7 +3,6 @@
 // "fuzz.mid: byte 12: why", or the one that names the two kinds of file),
 // or cues whose every part is digits and "." within the host's limit, each
 // placed within the file, heard by the listener asked.
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -53,7 +52,7 @@ void CheckError(const std::string &error, std::size_t size) {
   }
 }
 
-bool IsCueText(const std::string &part) {
+bool IsCueText(std::string_view part) {
   for (const char c : part) {
     if ((c < '0' || c > '9') && c != '.') {
       return false;
@@ -73,15 +72,15 @@ void CheckCues(const standin::MscRead &read, const standin::MscListener &listene
   }
   for (const standin::MscCue &cue : read.mCues) {
     const bool parts = cue.mHasNumber
-                           ? !cue.mNumber.empty() && cue.mNumber.size() <= kBinNameMaxLength
-                           : cue.mNumber.empty() && cue.mList.empty() && cue.mPath.empty();
-    const bool ordered = !cue.mPath.empty() ? !cue.mList.empty() : true;
+                           ? !cue.Number().empty() && cue.Number().size() <= kBinNameMaxLength
+                           : cue.Number().empty() && cue.List().empty() && cue.Path().empty();
+    const bool ordered = !cue.Path().empty() ? !cue.List().empty() : true;
     const standin::MidiPlace &place = cue.mPlace;
     const bool placed = place.mOffset < size &&
                         (read.mMidiFile ? place.mTrack >= 1 : place.mTrack == 0) &&
-                        std::isfinite(place.mSeconds) && place.mSeconds >= 0;
-    if (!parts || !ordered || !placed || !IsCueText(cue.mNumber) || !IsCueText(cue.mList) ||
-        !IsCueText(cue.mPath) || !listener.Hears(cue.mDevice, cue.mFormat) ||
+                        place.mTime.mUnit > 0 && !standin::ClockText(place.mTime).empty();
+    if (!parts || !ordered || !placed || !IsCueText(cue.Number()) || !IsCueText(cue.List()) ||
+        !IsCueText(cue.Path()) || !listener.Hears(cue.mDevice, cue.mFormat) ||
         read.mCommands.count(cue.mCommand) == 0) {
       std::abort();
     }

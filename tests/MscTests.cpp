@@ -3,71 +3,21 @@
 // listener hears; and a placed error for every fault, never a cue of garbage.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "MidiWriter.h"
 #include "Msc.h"
+#include "MscReading.h"
 
 namespace {
 
 using namespace miditest;
+using namespace msctest;
 using standin::MscCue;
 using standin::MscListener;
 using standin::MscRead;
-
-// The bytes before a MIDI file's first event: the header chunk, then the
-// track chunk's type and length.
-constexpr std::size_t kFirstEvent = 14 + 8;
-
-std::optional<MscRead> Read(const std::string &bytes, const MscListener &listener = {}) {
-  std::string error;
-  auto read = standin::ParseMsc(bytes, "desk.mid", listener, error);
-  EXPECT_TRUE(read.has_value()) << error;
-  return read;
-}
-
-std::string ErrorOf(const std::string &bytes, const MscListener &listener = {}) {
-  std::string error;
-  const auto read = standin::ParseMsc(bytes, "desk.mid", listener, error);
-  EXPECT_FALSE(read.has_value()) << "read " << read->mCues.size() << " cues";
-  return error;
-}
-
-// A cue as the tests expect it: command, parts, track, tick and
-// milliseconds (a MIDI file) or the byte offset (a dump).
-struct Expected {
-  int mCommand;
-  std::string mNumber;
-  std::string mList;
-  std::string mPath;
-  int mTrack;
-  uint64_t mTick;
-  double mMilliseconds;
-  std::size_t mOffset;
-};
-
-void ExpectCues(const MscRead &read, const std::vector<Expected> &expected) {
-  ASSERT_EQ(read.mCues.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const MscCue &cue = read.mCues[i];
-    const Expected &e = expected[i];
-    SCOPED_TRACE("cue " + std::to_string(i + 1));
-    EXPECT_EQ(cue.mCommand, e.mCommand);
-    EXPECT_EQ(cue.mHasNumber, !e.mNumber.empty());
-    EXPECT_EQ(cue.mNumber, e.mNumber);
-    EXPECT_EQ(cue.mList, e.mList);
-    EXPECT_EQ(cue.mPath, e.mPath);
-    EXPECT_EQ(cue.mPlace.mTrack, e.mTrack);
-    EXPECT_EQ(cue.mPlace.mTick, e.mTick);
-    EXPECT_NEAR(cue.mPlace.mSeconds * 1000, e.mMilliseconds, 1e-6);
-    if (e.mOffset != std::string::npos) {
-      EXPECT_EQ(cue.mPlace.mOffset, e.mOffset);
-    }
-  }
-}
-
-constexpr std::size_t kAny = std::string::npos;
 
 // ---- What user-written files hold, each read to its cues.
 
@@ -329,8 +279,8 @@ TEST(MscTest, EveryFaultIsAnErrorWithItsPlace) {
                  F7Event(0, Bytes({0xF7}))),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 1) +
            ": an MSC message without its F7"},
-      {"an MSC message without its F7 in a dump", go1 + go1.substr(0, 7) + go1,
-       "desk.mid: byte 8: an MSC message without its F7"},
+      {"an MSC message that the next F0 ends in a dump", go1 + go1.substr(0, 7) + go1,
+       "desk.mid: byte 15: byte 0xf0 ends the MSC message begun at byte 8 before its F7"},
       {"an MSC message at the end of a dump, without its F7", go1 + go1.substr(0, 7),
        "desk.mid: byte 8: an MSC message without its F7"},
       {"an MSC message without its F7 in an escape",
@@ -339,14 +289,17 @@ TEST(MscTest, EveryFaultIsAnErrorWithItsPlace) {
            ": an MSC message without its F7"},
       {"a dump with a byte between its messages", go1 + "\x90" + go1,
        "desk.mid: byte 8: byte 0x90 where a message's F0 belongs"},
-      {"another maker's message without its F7 in a dump", go1 + Bytes({0xF0, 0x43, 0x10}) + go1,
-       "desk.mid: byte 8: a system-exclusive message without its F7"},
+      {"another maker's message that the next F0 ends in a dump",
+       go1 + Bytes({0xF0, 0x43, 0x10}) + go1,
+       "desk.mid: byte 11: byte 0xf0 ends the system-exclusive message begun at byte 8 before its "
+       "F7"},
       {"a message too short to tell, without its F7, at the end of a dump",
        go1 + Bytes({0xF0, 0x7F}), "desk.mid: byte 8: a system-exclusive message without its F7"},
       {"a status byte inside an MSC message of a MIDI file",
        header + first + Track(SysExEvent(0, Msc(kAllCall, kVideo, kGo, "1\x85")) + EndOfTrack()),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 9) +
-           ": byte 0x85 inside an MSC message: its data bytes are below 0x80"},
+           ": byte 0x85 ends the MSC message begun at byte " + std::to_string(secondEvent + 1) +
+           " before its F7"},
       {"a Q_number holding a letter",
        header + first + Track(SysExEvent(0, Msc(kAllCall, kVideo, kGo, "1A")) + EndOfTrack()),
        "desk.mid: track 2, byte " + std::to_string(secondEvent + 9) +
@@ -384,14 +337,15 @@ TEST(MscTest, AQNumberOf999BytesIsACue) {
   const auto read = Read(Msc(kAllCall, kVideo, kGo, std::string(999, '9')));
   ASSERT_TRUE(read.has_value());
   ASSERT_EQ(read->mCues.size(), 1u);
-  EXPECT_EQ(read->mCues[0].mNumber, std::string(999, '9'));
+  EXPECT_EQ(read->mCues[0].Number(), std::string(999, '9'));
 }
 
 // The first fault in the file is the one named, whether of the file or of a
 // message before it.
 TEST(MscTest, AMessagesFaultBeforeAFileFaultIsNamedFirst) {
   const std::string go1 = Msc(kAllCall, kVideo, kGo, Cue("1"));
-  EXPECT_EQ(ErrorOf(go1.substr(0, 7) + "\x90"), "desk.mid: byte 0: an MSC message without its F7");
+  EXPECT_EQ(ErrorOf(go1.substr(0, 7) + "\x90"),
+            "desk.mid: byte 7: byte 0x90 ends the MSC message begun at byte 0 before its F7");
   EXPECT_EQ(ErrorOf(Msc(kAllCall, kVideo, kGo, "A") + "\x90"),
             "desk.mid: byte 6: the GO's Q_number holds byte 0x41: a cue is written with the "
             "digits 0-9 and \".\"");
@@ -441,17 +395,46 @@ TEST(MscTest, WhatIsReadAllTheSameIsAWarningWithItsPlace) {
     ASSERT_EQ(read->mCues.size(), c.mCues);
     if (c.mCues > 0) {
       // The first track's tempo, 120 a minute, times the cue.
-      EXPECT_NEAR(read->mCues[0].mPlace.mSeconds, read->mCues[0].mPlace.mTick / 960.0, 1e-9);
+      EXPECT_NEAR(standin::Seconds(read->mCues[0].mPlace.mTime),
+                  read->mCues[0].mPlace.mTick / 960.0, 1e-6);
     }
   }
 }
 
-TEST(MscTest, ClockTextIsMinutesSecondsAndMilliseconds) {
-  const std::pair<double, const char *> cases[] = {
-      {0, "0:00.000"},       {0.0004, "0:00.000"}, {0.0005, "0:00.001"},   {1.5, "0:01.500"},
-      {59.9996, "1:00.000"}, {61.25, "1:01.250"},  {3723.042, "62:03.042"}};
-  for (const auto &[seconds, text] : cases) {
-    EXPECT_EQ(standin::ClockText(seconds), text) << seconds;
+// Times are exact counts of microseconds over the file's unit, rounded once
+// when shown: to the millisecond on the clock, the microsecond in seconds.
+TEST(MscTest, TimesAreShownRoundedOnceFromTheExactValue) {
+  constexpr uint64_t kTop = uint64_t{1} << 63;
+  struct Case {
+    standin::MidiTime mTime;  // high and low 64 bits of the numerator, and the unit
+    const char *mClock;
+    const char *mSeconds;
+  };
+  const Case cases[] = {
+      {{0, 0, 1}, "0:00.000", "0.000000"},
+      {{0, 400, 1}, "0:00.000", "0.000400"},
+      {{0, 500, 1}, "0:00.001", "0.000500"},
+      {{0, 1500000, 1}, "0:01.500", "1.500000"},
+      {{0, 59999600, 1}, "1:00.000", "59.999600"},
+      {{0, 61250000, 1}, "1:01.250", "61.250000"},
+      {{0, 3723042000, 1}, "62:03.042", "3723.042000"},
+      // 0.4995 ms: rounded from the exact value, not from 500 microseconds.
+      {{0, 999, 2}, "0:00.000", "0.000500"},
+      // 1/3 of a microsecond over 480 ticks, and half a microsecond up.
+      {{0, 160, 480}, "0:00.000", "0.000000"},
+      {{0, 240, 480}, "0:00.000", "0.000001"},
+      // 2^63 ms and more: past what 64 bits of milliseconds hold.
+      {{500, 0, 1}, "153722867280912:55.808", "9223372036854775.808000"},
+      {{0, kTop, 1}, "153722867280:54.776", "9223372036854.775808"},
+      // 2^100 microseconds: more than a file's ticks and tempo can make.
+      {{uint64_t{1} << 36, 0, 1},
+       "21127510003803823358278:23.205",
+       "1267650600228229401496703.205376"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.mSeconds);
+    EXPECT_EQ(standin::ClockText(c.mTime), c.mClock);
+    EXPECT_EQ(standin::SecondsText(c.mTime), c.mSeconds);
   }
 }
 

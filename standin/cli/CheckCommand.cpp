@@ -111,7 +111,7 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
     for (const MscCue &cue : read->mCues) {
       if (cue.mHasNumber) {
         recorded->mLookedUp.push_back(&cue);
-        cues.push_back(cue.mNumber);
+        cues.emplace_back(cue.Number());
       }
     }
   }

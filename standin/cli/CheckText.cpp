@@ -59,11 +59,11 @@ std::string RecordedText(const CheckView &view, const MscCue *recorded) {
     return {};
   }
   std::string text = " (" + MscCommandName(recorded->mCommand);
-  if (!recorded->mList.empty()) {
-    text += " list " + ShowName(recorded->mList);
+  if (!recorded->List().empty()) {
+    text += " list " + ShowName(std::string(recorded->List()));
   }
-  if (!recorded->mPath.empty()) {
-    text += " path " + ShowName(recorded->mPath);
+  if (!recorded->Path().empty()) {
+    text += " path " + ShowName(std::string(recorded->Path()));
   }
   return text + ", " + MscSourceText(view.mRecorded->mRead, recorded->mPlace) + ")";
 }

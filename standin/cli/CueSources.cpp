@@ -32,7 +32,11 @@ class RecordedCues : public CueSource {
   std::size_t Count() const override { return mRead.mCues.size(); }
   const std::string *Name(std::size_t index) const override {
     const MscCue &cue = mRead.mCues[index];
-    return cue.mHasNumber ? &cue.mNumber : nullptr;
+    if (!cue.mHasNumber) {
+      return nullptr;
+    }
+    mName.assign(cue.Number());
+    return &mName;
   }
   std::string Label(std::size_t index) const override {
     const MscCue &cue = mRead.mCues[index];
@@ -53,6 +57,7 @@ class RecordedCues : public CueSource {
  private:
   MscOptions mOptions;
   MscRead mRead;
+  mutable std::string mName;  // the last cue's name asked for: a cue keeps its texts compact
 };
 
 // A name the host could not hold as a bin's cannot be a cue either: the

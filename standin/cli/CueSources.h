@@ -23,7 +23,7 @@ class CueSource {
   virtual ~CueSource() = default;
   virtual std::size_t Count() const = 0;
   // The name the index-th cue looks up, or null when it names none (it is
-  // shown, and nothing is looked up).
+  // shown, and nothing is looked up); valid until the next call.
   virtual const std::string *Name(std::size_t index) const = 0;
   // How a line of text shows the cue before its answer: "\"10\"", or
   // "GO \"10\" (byte 0)".

@@ -1,6 +1,5 @@
 #include "MscCues.h"
 
-#include <cmath>
 #include <iostream>
 
 #include "Files.h"
@@ -11,10 +10,8 @@ namespace standin {
 
 namespace {
 
-constexpr unsigned char kGo = 0x01;
-
-Json TextOrNull(const std::string &text) {
-  return text.empty() ? Json(nullptr) : Json(text);
+Json TextOrNull(std::string_view text) {
+  return text.empty() ? Json(nullptr) : Json(std::string(text));
 }
 
 // The listener's identity as the options name it: null for every one.
@@ -93,14 +90,14 @@ bool NamesACue(const MscRead &read) {
 std::string MscCueText(const MscCue &cue) {
   std::string text = MscCommandName(cue.mCommand);
   if (!cue.mHasNumber) {
-    return text + (cue.mCommand == kGo ? " of the next cue" : " without a cue number");
+    return text + (cue.mCommand == kMscGo ? " of the next cue" : " without a cue number");
   }
-  text += " " + ShowName(cue.mNumber);
-  if (!cue.mList.empty()) {
-    text += " list " + ShowName(cue.mList);
+  text += " " + ShowName(std::string(cue.Number()));
+  if (!cue.List().empty()) {
+    text += " list " + ShowName(std::string(cue.List()));
   }
-  if (!cue.mPath.empty()) {
-    text += " path " + ShowName(cue.mPath);
+  if (!cue.Path().empty()) {
+    text += " path " + ShowName(std::string(cue.Path()));
   }
   return text;
 }
@@ -110,13 +107,13 @@ std::string MscSourceText(const MscRead &read, const MidiPlace &place) {
     return "byte " + std::to_string(place.mOffset);
   }
   return "track " + std::to_string(place.mTrack) + ", tick " + std::to_string(place.mTick) + ", " +
-         ClockText(place.mSeconds);
+         ClockText(place.mTime);
 }
 
 Json MscCueJson(const MscCue &cue) {
   return {{"command", MscCommandName(cue.mCommand)},
-          {"list", TextOrNull(cue.mList)},
-          {"path", TextOrNull(cue.mPath)},
+          {"list", TextOrNull(cue.List())},
+          {"path", TextOrNull(cue.Path())},
           {"device", cue.mDevice},
           {"format", cue.mFormat}};
 }
@@ -126,9 +123,7 @@ Json MscSourceJson(const MscRead &read, const MidiPlace &place) {
     return {{"offset", place.mOffset}};
   }
   // To the microsecond, the tempo map's own grain.
-  return {{"track", place.mTrack},
-          {"tick", place.mTick},
-          {"seconds", std::round(place.mSeconds * 1e6) / 1e6}};
+  return {{"track", place.mTrack}, {"tick", place.mTick}, {"seconds", Seconds(place.mTime)}};
 }
 
 std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
@@ -140,11 +135,18 @@ std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
         (commands.empty() ? " (" : ", ") + std::to_string(count) + " " + MscCommandName(command);
   }
   commands += commands.empty() ? "" : ")";
-  return "msc: " + EscapedText(DisplayPath(options.mPath)) + ": " + std::to_string(messages) +
-         (messages == 1 ? " MSC message" : " MSC messages") + commands + ", " +
-         std::to_string(read.mNotHeard) + " more for other devices or formats, " +
-         std::to_string(read.mOtherSysEx) + " other system-exclusive " +
-         (read.mOtherSysEx == 1 ? "message" : "messages");
+  std::string text = "msc: " + EscapedText(DisplayPath(options.mPath)) + ": " +
+                     std::to_string(messages) + (messages == 1 ? " MSC message" : " MSC messages") +
+                     commands + ", " + std::to_string(read.mNotHeard) +
+                     " more for other devices or formats, " + std::to_string(read.mOtherSysEx) +
+                     " other system-exclusive " + (read.mOtherSysEx == 1 ? "message" : "messages");
+  // Said only when there are any: a recording seldom holds them.
+  if (read.mRealTime > 0) {
+    text.append(", ").append(std::to_string(read.mRealTime));
+    text.append(read.mRealTime == 1 ? " real-time byte" : " real-time bytes");
+    text.append(" skipped inside messages");
+  }
+  return text;
 }
 
 Json MscSummaryJson(const MscOptions &options, const MscRead &read) {
@@ -162,6 +164,7 @@ Json MscSummaryJson(const MscOptions &options, const MscRead &read) {
           {"messages", messages},
           {"otherDevicesOrFormats", read.mNotHeard},
           {"otherSysEx", read.mOtherSysEx},
+          {"realTimeSkipped", read.mRealTime},
           {"warnings", read.mWarnings}};
 }
 

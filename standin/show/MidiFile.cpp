@@ -1,9 +1,6 @@
 #include "MidiFile.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "Quoting.h"
+#include "SysExStream.h"
 
 namespace standin {
 
@@ -14,196 +11,201 @@ constexpr unsigned char kEndOfSysEx = 0xF7;  // also the status of a packet or a
 constexpr unsigned char kMeta = 0xFF;
 constexpr unsigned char kEndOfTrack = 0x2F;
 constexpr unsigned char kTempo = 0x51;
-constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note: 120 a minute
-constexpr std::size_t kChunkHeader = 8;     // type and length
+constexpr std::size_t kTempoBytes = 3;
+constexpr std::size_t kChunkHeader = 8;  // type and length
+constexpr std::size_t kHeaderBytes = 6;  // format, tracks, division
 
-unsigned char At(const std::string &bytes, std::size_t at) {
-  return static_cast<unsigned char>(bytes[at]);
+// One MIDI file's reading, from just after its "MThd": where the reader
+// stands, the track and tick, and the stream the system exclusive goes to.
+class FileReader {
+ public:
+  FileReader(ByteSource &source, const std::string &fileName, SysExSink &sink, MidiRead &out,
+             std::string &error)
+      : mSource(source),
+        mFileName(fileName),
+        mOut(out),
+        mError(error),
+        mStream(sink, out.mRealTime) {}
+
+  bool Read();
+
+ private:
+  bool ReadHeader();
+  bool ReadChunks();
+  bool ReadTrack(uint64_t end);
+  bool ReadEvent(uint64_t end, bool &ended);
+  bool ChannelEvent(uint64_t end, uint64_t eventAt, unsigned char status, int first);
+  bool MetaEvent(uint64_t end, uint64_t eventAt, bool &ended);
+  bool SysExEvent(uint64_t end, uint64_t eventAt, unsigned char status);
+  bool Take(uint64_t end, unsigned char &byte, uint64_t failAt, const char *why);
+  bool Bytes(unsigned char *bytes, std::size_t count);
+  bool ReadNumber(uint64_t end, uint32_t &value);
+  bool ReadLength(uint64_t end, const char *what, uint32_t &length);
+  bool SkipChunkBytes(uint64_t count);
+  bool CutShort();
+  bool Fail(uint64_t at, const std::string &why);
+  void Warn(uint64_t at, const std::string &why);
+  MidiPlace PlaceOfEvent() const { return {mTrack, mTick, mTempo.At(mTick), 0}; }
+
+  ByteSource &mSource;
+  const std::string &mFileName;
+  MidiRead &mOut;
+  std::string &mError;
+  SysExStream mStream;
+  TempoMap mTempo = TempoMap::Quarters(1);
+  int mTrack = 0;           // the track being read, from 1; 0 in another chunk
+  uint64_t mChunkAt = 0;    // where the chunk being read begins
+  uint32_t mChunkSize = 0;  // and its length
+  uint64_t mTick = 0;
+  unsigned char mRunning = 0;  // the running status, or 0
+  bool mWarnedTempo = false;
+  uint32_t mTracksNamed = 0;
+  bool mOpenFromSysEx = false;  // the open message began in an F0 event, not an escape
+};
+
+bool FileReader::Fail(uint64_t at, const std::string &why) {
+  mError = mFileName + ": " + PlaceText(mTrack, at) + ": " + why;
+  return false;
 }
 
-uint32_t BigEndian(const std::string &bytes, std::size_t at, int count) {
+void FileReader::Warn(uint64_t at, const std::string &why) {
+  mOut.mWarnings.push_back(mFileName + ": " + PlaceText(mTrack, at) + ": " + why);
+}
+
+// The file ended inside the chunk being read.
+bool FileReader::CutShort() {
+  return Fail(mChunkAt, "the file is cut short: a chunk of " + std::to_string(mChunkSize) +
+                            " bytes ends after " +
+                            std::to_string(mSource.Offset() - mChunkAt - kChunkHeader));
+}
+
+bool FileReader::SkipChunkBytes(uint64_t count) {
+  return mSource.Skip(count) == count || CutShort();
+}
+
+// The next byte of the chunk that ends at end: past it, why at failAt.
+bool FileReader::Take(uint64_t end, unsigned char &byte, uint64_t failAt, const char *why) {
+  if (mSource.Offset() >= end) {
+    return Fail(failAt, why);
+  }
+  const int next = mSource.Next();
+  if (next < 0) {
+    return CutShort();
+  }
+  byte = static_cast<unsigned char>(next);
+  return true;
+}
+
+// count bytes that the chunk's length says are there.
+bool FileReader::Bytes(unsigned char *bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const int next = mSource.Next();
+    if (next < 0) {
+      return CutShort();
+    }
+    bytes[i] = static_cast<unsigned char>(next);
+  }
+  return true;
+}
+
+uint32_t BigEndian(const unsigned char *bytes, int count) {
   uint32_t value = 0;
   for (int i = 0; i < count; ++i) {
-    value = (value << 8) | At(bytes, at + static_cast<std::size_t>(i));
+    value = (value << 8) | bytes[i];
   }
   return value;
 }
 
-// Ticks to seconds: the tempo changes of the track that holds the tempo map,
-// or the fixed length of a tick under an SMPTE division.
-class TempoMap {
- public:
-  TempoMap(unsigned ticksPerQuarter, double secondsPerTick)
-      : mTicksPerQuarter(ticksPerQuarter), mSecondsPerTick(secondsPerTick) {
-    Reset();
-  }
-  void Reset() { mChanges.assign(1, {0, kDefaultTempo, 0.0}); }
-  // Changes come in the order of their track, so never before the last.
-  void Add(uint64_t tick, uint32_t microseconds) {
-    mChanges.push_back({tick, microseconds, SecondsAt(tick)});
-  }
-  double SecondsAt(uint64_t tick) const {
-    if (mTicksPerQuarter == 0) {
-      return static_cast<double>(tick) * mSecondsPerTick;
-    }
-    const auto after = std::upper_bound(mChanges.begin(), mChanges.end(), tick,
-                                        [](uint64_t t, const Change &c) { return t < c.mTick; });
-    const Change &change = *(after - 1);
-    return change.mSeconds + static_cast<double>(tick - change.mTick) * change.mMicroseconds /
-                                 (1e6 * mTicksPerQuarter);
-  }
-
- private:
-  struct Change {
-    uint64_t mTick;
-    uint32_t mMicroseconds;  // per quarter note from mTick on
-    double mSeconds;         // at mTick
-  };
-  unsigned mTicksPerQuarter;  // 0: an SMPTE division
-  double mSecondsPerTick;
-  std::vector<Change> mChanges;
-};
-
-// One MIDI file's reading: the file's bytes, where the reader stands, and
-// what it gathers.
-class FileReader {
- public:
-  FileReader(const std::string &bytes, const std::string &fileName, MidiRead &out)
-      : mBytes(bytes), mFileName(fileName), mOut(out) {}
-
-  bool Read(std::string &error);
-
- private:
-  bool ReadHeader(std::size_t &at, std::string &error);
-  bool ReadTrack(std::size_t at, std::size_t end);
-  bool ReadNumber(std::size_t &at, std::size_t end, uint32_t &value);
-  bool ReadData(std::size_t &at, std::size_t end, const char *what, std::string &data,
-                std::size_t &dataAt);
-  void SysExEvent(const std::string &data, std::size_t eventAt, std::size_t dataAt);
-  void PacketEvent(const std::string &data, std::size_t dataAt);
-  void EscapeEvent(const std::string &data, std::size_t eventAt, std::size_t dataAt);
-  void CloseOpenMessage();
-  void Keep(SysExMessage message) { mOut.mMessages.push_back(std::move(message)); }
-  MidiPlace PlaceOfEvent(std::size_t eventAt) const;
-  bool Fail(std::size_t at, const std::string &why);
-  void Warn(std::size_t at, const std::string &why);
-
-  const std::string &mBytes;
-  const std::string &mFileName;
-  MidiRead &mOut;
-  std::string *mError = nullptr;
-  unsigned mFormat = 0;
-  TempoMap mTempo{0, 0};
-  int mTrack = 0;  // the track being read, from 1
-  uint64_t mTick = 0;
-  bool mOpen = false;  // a message sent in packets waits for its F7
-  SysExMessage mMessage;
-};
-
-bool FileReader::Fail(std::size_t at, const std::string &why) {
-  *mError = mFileName + ": " + PlaceText(mTrack, at) + ": " + why;
-  return false;
-}
-
-void FileReader::Warn(std::size_t at, const std::string &why) {
-  mOut.mWarnings.push_back(mFileName + ": " + PlaceText(mTrack, at) + ": " + why);
-}
-
-MidiPlace FileReader::PlaceOfEvent(std::size_t eventAt) const {
-  return {mTrack, mTick, mTempo.SecondsAt(mTick), eventAt};
-}
-
-bool FileReader::ReadHeader(std::size_t &at, std::string &error) {
-  const std::size_t size = mBytes.size();
-  if (size < kChunkHeader) {
-    error = mFileName + ": byte 0: the file is cut short inside its header";
+bool FileReader::ReadHeader() {
+  unsigned char bytes[kHeaderBytes] = {};
+  mChunkAt = 0;
+  if (!Bytes(bytes, 4)) {
+    mError = mFileName + ": byte 0: the file is cut short inside its header";
     return false;
   }
-  const uint32_t length = BigEndian(mBytes, 4, 4);
-  if (length < 6) {
-    error = mFileName + ": byte 4: a header of " + std::to_string(length) +
-            " bytes; a MIDI file's header holds 6";
+  mChunkSize = BigEndian(bytes, 4);
+  if (mChunkSize < kHeaderBytes) {
+    return Fail(
+        4, "a header of " + std::to_string(mChunkSize) + " bytes; a MIDI file's header holds 6");
+  }
+  if (!Bytes(bytes, kHeaderBytes) || !SkipChunkBytes(mChunkSize - kHeaderBytes)) {
+    mError = mFileName + ": byte 0: the file is cut short: its header chunk of " +
+             std::to_string(mChunkSize) + " bytes ends after " +
+             std::to_string(mSource.Offset() - kChunkHeader);
     return false;
   }
-  if (length > size - kChunkHeader) {
-    error = mFileName + ": byte 0: the file is cut short: its header chunk of " +
-            std::to_string(length) + " bytes ends after " + std::to_string(size - kChunkHeader);
-    return false;
+  mOut.mFormat = BigEndian(bytes, 2);
+  mTracksNamed = BigEndian(bytes + 2, 2);
+  if (mOut.mFormat > 2) {
+    return Fail(8,
+                "format " + std::to_string(mOut.mFormat) + "; a MIDI file is of format 0, 1 or 2");
   }
-  mFormat = BigEndian(mBytes, 8, 2);
-  const uint32_t division = BigEndian(mBytes, 12, 2);
-  if (mFormat > 2) {
-    error = mFileName + ": byte 8: format " + std::to_string(mFormat) +
-            "; a MIDI file is of format 0, 1 or 2";
-    return false;
-  }
+  const uint32_t division = BigEndian(bytes + 4, 2);
   if ((division & 0x8000) == 0) {
     if (division == 0) {
-      error = mFileName + ": byte 12: a division of 0 ticks per quarter note";
-      return false;
+      return Fail(12, "a division of 0 ticks per quarter note");
     }
-    mTempo = TempoMap(division, 0);
-  } else {
-    // The high byte is the negative frame rate, the low byte ticks per frame.
-    const int rate = static_cast<int>(division >> 8) - 256;  // the top bit is set
-    const unsigned ticks = division & 0xFF;
-    double frames = 0;
-    switch (rate) {
-      case -24:
-      case -25:
-      case -30:
-        frames = -rate;
-        break;
-      case -29:
-        frames = 30000.0 / 1001.0;
-        break;
-      default:
-        error = mFileName + ": byte 12: an SMPTE division of " + std::to_string(-rate) +
-                " frames a second; the rates are 24, 25, 29 (29.97) and 30";
-        return false;
-    }
-    if (ticks == 0) {
-      error = mFileName + ": byte 13: an SMPTE division of 0 ticks per frame";
-      return false;
-    }
-    mTempo = TempoMap(0, 1.0 / (frames * ticks));
+    mTempo = TempoMap::Quarters(division);
+    return true;
   }
-  at = kChunkHeader + length;
+  // The high byte is the negative frame rate, the low byte ticks per frame.
+  const int rate = static_cast<int>(division >> 8) - 256;  // the top bit is set
+  const unsigned ticks = division & 0xFF;
+  if (rate != -24 && rate != -25 && rate != -29 && rate != -30) {
+    return Fail(12, "an SMPTE division of " + std::to_string(-rate) +
+                        " frames a second; the rates are 24, 25, 29 (29.97) and 30");
+  }
+  if (ticks == 0) {
+    return Fail(13, "an SMPTE division of 0 ticks per frame");
+  }
+  mTempo = TempoMap::Frames(-rate, ticks);
   return true;
 }
 
-bool FileReader::Read(std::string &error) {
-  mError = &error;
-  mOut.mMidiFile = true;
-  std::size_t at = 0;
-  if (!ReadHeader(at, error)) {
-    return false;
-  }
-  const uint32_t tracksNamed = BigEndian(mBytes, 10, 2);
-  const std::size_t size = mBytes.size();
-  int tracks = 0;
-  while (at < size) {
-    if (size - at < kChunkHeader) {
-      mTrack = 0;
-      return Fail(at, "the file is cut short: " + std::to_string(size - at) +
-                          " bytes where a chunk's type and length belong");
+bool FileReader::ReadChunks() {
+  for (;;) {
+    mTrack = 0;
+    mChunkAt = mSource.Offset();
+    unsigned char head[kChunkHeader] = {};
+    std::size_t got = 0;
+    for (int next = 0; got < kChunkHeader && (next = mSource.Next()) >= 0; ++got) {
+      head[got] = static_cast<unsigned char>(next);
     }
-    const bool track = mBytes.compare(at, 4, "MTrk") == 0;
-    const uint32_t length = BigEndian(mBytes, at + 4, 4);
-    mTrack = track ? ++tracks : 0;
-    if (length > size - at - kChunkHeader) {
-      return Fail(at, "the file is cut short: a chunk of " + std::to_string(length) +
-                          " bytes ends after " + std::to_string(size - at - kChunkHeader));
+    if (got == 0) {
+      return true;
     }
+    if (got < kChunkHeader) {
+      return Fail(mChunkAt, "the file is cut short: " + std::to_string(got) +
+                                " bytes where a chunk's type and length belong");
+    }
+    mChunkSize = BigEndian(head + 4, 4);
     // A chunk of another type is skipped whole.
-    if (track && !ReadTrack(at + kChunkHeader, at + kChunkHeader + length)) {
+    if (std::string(head, head + 4) != "MTrk") {
+      if (!SkipChunkBytes(mChunkSize)) {
+        return false;
+      }
+      continue;
+    }
+    mTrack = ++mOut.mTracks;
+    if (!ReadTrack(mChunkAt + kChunkHeader + mChunkSize)) {
       return false;
     }
-    at += kChunkHeader + length;
   }
-  if (static_cast<uint32_t>(tracks) != tracksNamed) {
-    mTrack = 0;
-    Warn(10, "the header names " + std::to_string(tracksNamed) + " tracks; the file holds " +
+}
+
+bool FileReader::Read() {
+  mOut.mMidiFile = true;
+  if (!ReadHeader() || !ReadChunks()) {
+    return false;
+  }
+  mTrack = 0;
+  const auto tracks = static_cast<uint32_t>(mOut.mTracks);
+  if (mOut.mFormat == 0 && tracks > 1) {
+    Warn(8, "format 0 holds one track, and the file holds " + std::to_string(tracks) +
+                ": they are read as tracks played together, as in format 1");
+  }
+  if (tracks != mTracksNamed) {
+    Warn(10, "the header names " + std::to_string(mTracksNamed) + " tracks; the file holds " +
                  std::to_string(tracks));
   }
   return true;
@@ -211,14 +213,14 @@ bool FileReader::Read(std::string &error) {
 
 // A variable-length number: 7 bits a byte, the top bit set on each byte but
 // the last, at most 4 bytes.
-bool FileReader::ReadNumber(std::size_t &at, std::size_t end, uint32_t &value) {
-  const std::size_t start = at;
+bool FileReader::ReadNumber(uint64_t end, uint32_t &value) {
+  const uint64_t start = mSource.Offset();
   value = 0;
   for (int i = 0; i < 4; ++i) {
-    if (at >= end) {
-      return Fail(start, "the track chunk ends inside a variable-length number");
+    unsigned char byte = 0;
+    if (!Take(end, byte, start, "the track chunk ends inside a variable-length number")) {
+      return false;
     }
-    const unsigned char byte = At(mBytes, at++);
     value = (value << 7) | (byte & 0x7F);
     if ((byte & 0x80) == 0) {
       return true;
@@ -227,262 +229,176 @@ bool FileReader::ReadNumber(std::size_t &at, std::size_t end, uint32_t &value) {
   return Fail(start, "a variable-length number of more than 4 bytes");
 }
 
-// A length, then that many bytes, all within the track chunk.
-bool FileReader::ReadData(std::size_t &at, std::size_t end, const char *what, std::string &data,
-                          std::size_t &dataAt) {
-  const std::size_t lengthAt = at;
-  uint32_t length = 0;
-  if (!ReadNumber(at, end, length)) {
+// A length, of bytes that lie within the track chunk.
+bool FileReader::ReadLength(uint64_t end, const char *what, uint32_t &length) {
+  const uint64_t lengthAt = mSource.Offset();
+  if (!ReadNumber(end, length)) {
     return false;
   }
-  if (length > end - at) {
+  const uint64_t left = end - mSource.Offset();
+  if (length > left) {
     return Fail(lengthAt, std::string("the length ") + std::to_string(length) + " of " + what +
-                              " runs past the end of its track chunk (" + std::to_string(end - at) +
-                              (end - at == 1 ? " byte" : " bytes") + " left)");
+                              " runs past the end of its track chunk (" + std::to_string(left) +
+                              (left == 1 ? " byte" : " bytes") + " left)");
   }
-  dataAt = at;
-  data = mBytes.substr(at, length);
-  at += length;
   return true;
 }
 
-// A message sent in packets that gets no F7 before another event is kept as
-// it stands: unfinished.
-void FileReader::CloseOpenMessage() {
-  if (mOpen) {
-    mOpen = false;
-    Keep(std::move(mMessage));
-    mMessage = {};
-  }
-}
-
-void FileReader::SysExEvent(const std::string &data, std::size_t eventAt, std::size_t dataAt) {
-  CloseOpenMessage();
-  mMessage = {};
-  mMessage.mBytes.assign(1, static_cast<char>(kSysEx));
-  mMessage.mPlace = PlaceOfEvent(eventAt);
-  mMessage.mPieces = {{0, eventAt}};
-  mOpen = true;
-  PacketEvent(data, dataAt);
-}
-
-// The next bytes of the open message, up to and with its F7.
-void FileReader::PacketEvent(const std::string &data, std::size_t dataAt) {
-  mMessage.mPieces.emplace_back(mMessage.mBytes.size(), dataAt);
-  const std::size_t end = data.find(static_cast<char>(kEndOfSysEx));
-  if (end == std::string::npos) {
-    mMessage.mBytes += data;
-    return;
-  }
-  mMessage.mBytes.append(data, 0, end + 1);
-  mMessage.mComplete = true;
-  mOpen = false;
-  Keep(std::move(mMessage));
-  mMessage = {};
-  if (end + 1 < data.size()) {
-    Warn(dataAt + end + 1, std::to_string(data.size() - end - 1) +
-                               " bytes after the F7 that ends a system-exclusive message are "
-                               "skipped");
-  }
-}
-
-// Raw bytes to send: every F0 ... F7 among them is a message.
-void FileReader::EscapeEvent(const std::string &data, std::size_t eventAt, std::size_t dataAt) {
-  std::size_t at = data.find(static_cast<char>(kSysEx));
-  while (at != std::string::npos) {
-    SysExMessage message;
-    message.mPlace = PlaceOfEvent(eventAt);
-    message.mPieces = {{0, dataAt + at}};
-    std::size_t next = data.find_first_of("\xF0\xF7", at + 1);
-    if (next != std::string::npos && At(data, next) == kEndOfSysEx) {
-      message.mBytes = data.substr(at, next + 1 - at);
-      message.mComplete = true;
-      next = data.find(static_cast<char>(kSysEx), next + 1);
-    } else {
-      message.mBytes = data.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    }
-    Keep(std::move(message));
-    at = next;
-  }
-}
-
-bool FileReader::ReadTrack(std::size_t at, std::size_t end) {
+bool FileReader::ReadTrack(uint64_t end) {
   mTick = 0;
-  mOpen = false;
-  if (mFormat == 2) {
+  mRunning = 0;
+  mWarnedTempo = false;
+  if (mOut.mFormat == 2) {
     mTempo.Reset();  // independent tracks, each with its own tempo
   }
-  bool warnedTempo = false;
-  unsigned char running = 0;
-  while (at < end) {
-    uint32_t delta = 0;
-    if (!ReadNumber(at, end, delta)) {
+  while (mSource.Offset() < end) {
+    bool ended = false;
+    if (!ReadEvent(end, ended)) {
       return false;
     }
-    mTick += delta;
-    if (at >= end) {
-      return Fail(at, "the track chunk ends after a delta time, before its event");
-    }
-    const std::size_t eventAt = at;
-    unsigned char status = At(mBytes, at);
-    if (status < 0x80) {
-      if (running == 0) {
-        return Fail(at, "data byte " + ByteText(status) +
-                            " where an event's status belongs, and no running status to repeat");
-      }
-      status = running;
-    } else {
-      ++at;
-    }
-    if (status < 0xF0) {
-      CloseOpenMessage();
-      running = status;
-      const std::size_t count = (status & 0xE0) == 0xC0 ? 1 : 2;  // 0xC0 and 0xD0 take one
-      for (std::size_t i = 0; i < count; ++i) {
-        if (at >= end) {
-          return Fail(eventAt, "the track chunk ends inside a channel message");
-        }
-        if (At(mBytes, at) >= 0x80) {
-          return Fail(at, "byte " + ByteText(At(mBytes, at)) +
-                              " where a data byte of channel "
-                              "message " +
-                              ByteText(status) + " belongs");
-        }
-        ++at;
-      }
-      continue;
-    }
-    running = 0;  // meta events and system exclusive cancel running status
-    std::string data;
-    std::size_t dataAt = 0;
-    if (status == kMeta) {
-      CloseOpenMessage();
-      if (at >= end) {
-        return Fail(eventAt, "the track chunk ends inside a meta event");
-      }
-      const unsigned char type = At(mBytes, at++);
-      if (!ReadData(at, end, "a meta event", data, dataAt)) {
-        return false;
-      }
-      if (type == kEndOfTrack) {
-        return true;  // what follows in the chunk is not read
-      }
-      if (type == kTempo) {
-        if (data.size() != 3) {
-          return Fail(eventAt, "a tempo event of " + std::to_string(data.size()) +
-                                   " bytes; a tempo is 3 bytes of microseconds per quarter note");
-        }
-        const uint32_t microseconds = BigEndian(data, 0, 3);
-        if (mFormat == 2 || mTrack == 1) {
-          mTempo.Add(mTick, microseconds);
-        } else if (!warnedTempo) {
-          warnedTempo = true;
-          Warn(eventAt,
-               "a tempo event outside the first track: times follow the first track's tempo map");
-        }
-      }
-    } else if (status == kSysEx) {
-      if (!ReadData(at, end, "a system-exclusive event", data, dataAt)) {
-        return false;
-      }
-      SysExEvent(data, eventAt, dataAt);
-    } else if (status == kEndOfSysEx) {
-      if (!ReadData(at, end, "a system-exclusive event", data, dataAt)) {
-        return false;
-      }
-      if (mOpen) {
-        PacketEvent(data, dataAt);
-      } else {
-        EscapeEvent(data, eventAt, dataAt);
-      }
-    } else {
-      return Fail(eventAt,
-                  "byte " + ByteText(status) + " is not an event a MIDI file's track holds");
+    if (ended) {
+      // What follows the end of the track in its chunk is not read.
+      return SkipChunkBytes(end - mSource.Offset()) && mStream.End(mError);
     }
   }
-  CloseOpenMessage();
+  return mStream.End(mError);
+}
+
+bool FileReader::ReadEvent(uint64_t end, bool &ended) {
+  uint32_t delta = 0;
+  if (!ReadNumber(end, delta)) {
+    return false;
+  }
+  mTick += delta;
+  const uint64_t eventAt = mSource.Offset();
+  unsigned char status = 0;
+  if (!Take(end, status, eventAt, "the track chunk ends after a delta time, before its event")) {
+    return false;
+  }
+  if (status < 0x80) {
+    if (mRunning == 0) {
+      return Fail(eventAt, "data byte " + ByteText(status) +
+                               " where an event's status belongs, and no running status to repeat");
+    }
+    return ChannelEvent(end, eventAt, mRunning, status);
+  }
+  if (status < 0xF0) {
+    return ChannelEvent(end, eventAt, status, -1);
+  }
+  mRunning = 0;  // meta events and system exclusive cancel running status
+  if (status == kMeta) {
+    return MetaEvent(end, eventAt, ended);
+  }
+  if (status == kSysEx || status == kEndOfSysEx) {
+    return SysExEvent(end, eventAt, status);
+  }
+  return Fail(eventAt, "byte " + ByteText(status) + " is not an event a MIDI file's track holds");
+}
+
+// first: the first data byte, taken already under running status, or -1.
+bool FileReader::ChannelEvent(uint64_t end, uint64_t eventAt, unsigned char status, int first) {
+  if (!mStream.End(mError)) {
+    return false;
+  }
+  mRunning = status;
+  const std::size_t count = (status & 0xE0) == 0xC0 ? 1 : 2;  // 0xC0 and 0xD0 take one
+  for (std::size_t i = first < 0 ? 0 : 1; i < count; ++i) {
+    const uint64_t at = mSource.Offset();
+    unsigned char byte = 0;
+    if (!Take(end, byte, eventAt, "the track chunk ends inside a channel message")) {
+      return false;
+    }
+    if (byte >= 0x80) {
+      return Fail(at, "byte " + ByteText(byte) + " where a data byte of channel message " +
+                          ByteText(status) + " belongs");
+    }
+  }
   return true;
 }
 
-// A dump: F0 ... F7, again and again, and nothing else.
-bool ReadDump(const std::string &bytes, const std::string &fileName, MidiRead &out,
-              std::string &error) {
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    if (At(bytes, at) != kSysEx) {
-      error = fileName + ": " + PlaceText(0, at) + ": byte " + ByteText(At(bytes, at)) +
-              " where a message's F0 belongs";
+bool FileReader::MetaEvent(uint64_t end, uint64_t eventAt, bool &ended) {
+  if (!mStream.End(mError)) {
+    return false;
+  }
+  unsigned char type = 0;
+  uint32_t length = 0;
+  if (!Take(end, type, eventAt, "the track chunk ends inside a meta event") ||
+      !ReadLength(end, "a meta event", length)) {
+    return false;
+  }
+  unsigned char data[kTempoBytes] = {};
+  const std::size_t kept = length < kTempoBytes ? length : kTempoBytes;
+  if (!Bytes(data, kept) || !SkipChunkBytes(length - kept)) {
+    return false;
+  }
+  if (type == kEndOfTrack) {
+    ended = true;
+    return true;
+  }
+  if (type != kTempo) {
+    return true;
+  }
+  if (length != kTempoBytes) {
+    return Fail(eventAt, "a tempo event of " + std::to_string(length) +
+                             " bytes; a tempo is 3 bytes of microseconds per quarter note");
+  }
+  if (mOut.mFormat == 2 || mTrack == 1) {
+    mTempo.Add(mTick, BigEndian(data, 3));
+  } else if (!mWarnedTempo) {
+    mWarnedTempo = true;
+    Warn(eventAt,
+         "a tempo event outside the first track: times follow the first track's tempo map");
+  }
+  return true;
+}
+
+// The event's bytes go to the stream: an F0 event begins a message, an F7
+// event goes on with an open one, or is an escape. After the F7 that ends a
+// message begun in an F0 event, what the event still holds outside any
+// message is skipped, with a warning.
+bool FileReader::SysExEvent(uint64_t end, uint64_t eventAt, unsigned char status) {
+  uint32_t length = 0;
+  if (!ReadLength(end, "a system-exclusive event", length)) {
+    return false;
+  }
+  const MidiPlace place = PlaceOfEvent();
+  if (status == kSysEx) {
+    if (!mStream.End(mError) || !mStream.Take(kSysEx, eventAt, place, mError)) {
       return false;
     }
-    SysExMessage message;
-    message.mPlace.mOffset = at;
-    message.mPieces = {{0, at}};
-    // Every byte of a message below 0x80 but its F0 and F7.
-    std::size_t next = at + 1;
-    while (next < bytes.size() && At(bytes, next) < 0x80) {
-      ++next;
+    mOpenFromSysEx = true;
+  } else if (!mStream.IsOpen()) {
+    mOpenFromSysEx = false;
+  }
+  const bool packet = mOpenFromSysEx;
+  uint64_t skipped = 0;
+  uint64_t skippedAt = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint64_t at = mSource.Offset();
+    const int next = mSource.Next();
+    if (next < 0) {
+      return CutShort();
     }
-    message.mComplete = next < bytes.size() && At(bytes, next) == kEndOfSysEx;
-    if (message.mComplete) {
-      ++next;
+    const auto byte = static_cast<unsigned char>(next);
+    if (packet && !mStream.IsOpen() && byte != kSysEx && skipped++ == 0) {
+      skippedAt = at;
     }
-    message.mBytes = bytes.substr(at, next - at);
-    out.mMessages.push_back(std::move(message));
-    at = next;
+    if (!mStream.Take(byte, at, place, mError)) {
+      return false;
+    }
+  }
+  if (skipped > 0) {
+    Warn(skippedAt, std::to_string(skipped) +
+                        " bytes after the F7 that ends a system-exclusive message are skipped");
   }
   return true;
 }
 
 }  // namespace
 
-std::string ByteText(unsigned char byte) {
-  return "0x" + Hex(std::string(1, static_cast<char>(byte)));
-}
-
-std::string PlaceText(int track, std::size_t offset) {
-  return (track > 0 ? "track " + std::to_string(track) + ", " : std::string()) + "byte " +
-         std::to_string(offset);
-}
-
-std::string ClockText(double seconds) {
-  const auto milliseconds = static_cast<uint64_t>(std::llround(std::max(seconds, 0.0) * 1000));
-  // Appended piece by piece: g++ 12 takes a string put before another for an overlap.
-  const auto padded = [](uint64_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    std::string text(width > digits.size() ? width - digits.size() : 0, '0');
-    return text.append(digits);
-  };
-  std::string text = std::to_string(milliseconds / 60000);
-  text.append(":").append(padded(milliseconds / 1000 % 60, 2));
-  return text.append(".").append(padded(milliseconds % 1000, 3));
-}
-
-std::size_t SysExMessage::OffsetOf(std::size_t index) const {
-  std::size_t offset = mPlace.mOffset + index;
-  for (const auto &[first, at] : mPieces) {
-    if (first > index) {
-      break;
-    }
-    offset = at + (index - first);
-  }
-  return offset;
-}
-
-bool ReadSysEx(const std::string &bytes, const std::string &fileName, MidiRead &out,
-               std::string &error) {
-  out = {};
-  if (bytes.compare(0, 4, "MThd") == 0) {
-    return FileReader(bytes, fileName, out).Read(error);
-  }
-  if (!bytes.empty() && At(bytes, 0) == kSysEx) {
-    return ReadDump(bytes, fileName, out, error);
-  }
-  error = fileName + ": " +
-          (bytes.empty() ? std::string("the file is empty")
-                         : "the file begins with " + ByteText(At(bytes, 0))) +
-          ": the two kinds read are a Standard MIDI File (it begins with \"MThd\") and a SysEx "
-          "dump (it begins with F0)";
-  return false;
+bool ReadMidiFile(ByteSource &source, const std::string &fileName, SysExSink &sink, MidiRead &out,
+                  std::string &error) {
+  return FileReader(source, fileName, sink, out, error).Read();
 }
 
 }  // namespace standin
