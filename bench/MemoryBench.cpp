@@ -3,7 +3,9 @@
 // would, and reports the largest process's peak resident size (the kernel's
 // count, through wait4) and, sampled every 10 ms from /proc, the peak of all
 // its processes together (a check's workers included). Counters: show_MB,
-// peak_MB, together_MB and peak_per_show_MB.
+// peak_MB, together_MB and peak_per_show_MB. The MSC cases read a SysEx
+// dump of N GOs instead, against a small show: recording_MB, peak_MB and
+// peak_per_message_B, the bytes each message costs.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -167,6 +169,53 @@ void BM_CheckMemory(benchmark::State &state) {
   Measure(state, Names::kDistinct, {"check", "--quiet"});
 }
 
+// A dump of GO 10 over and over, 9 bytes a message.
+std::string WriteRecording(int messages) {
+  const std::string path = "/tmp/tarvock-memory-bench-" + std::to_string(getpid()) + "-" +
+                           std::to_string(messages) + ".syx";
+  std::ofstream out(path, std::ios::binary);
+  const char go[] = {'\xF0', 0x7F, 0x7F, 0x02, 0x30, 0x01, '1', '0', '\xF7'};
+  for (int message = 0; message < messages; ++message) {
+    out.write(go, sizeof go);
+  }
+  return path;
+}
+
+void MeasureMsc(benchmark::State &state, std::vector<std::string> args) {
+  const int messages = static_cast<int>(state.range(0));
+  const std::string show = WriteShow(10, Names::kDistinct);
+  const std::string recording = WriteRecording(messages);
+  args.insert(args.end(), {"--bins", show, "--msc", recording});
+  Run run;
+  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+    run = RunStandin(args);
+    if (!run.mStarted) {
+      state.SkipWithError("standin did not start");
+      break;
+    }
+    state.SetIterationTime(run.mSeconds);
+  }
+  const double recordingMB = static_cast<double>(FileSize(recording)) / kMiB;
+  std::remove(show.c_str());
+  std::remove(recording.c_str());
+  state.counters["messages"] = messages;
+  state.counters["recording_MB"] = recordingMB;
+  state.counters["peak_MB"] = static_cast<double>(run.mLargest) / kMiB;
+  state.counters["peak_per_message_B"] = static_cast<double>(run.mLargest) / messages;
+}
+
+// The recording read and each cue answered, as text and as JSON.
+void BM_FindMscMemory(benchmark::State &state) {
+  MeasureMsc(state, {"find"});
+}
+void BM_FindMscJsonMemory(benchmark::State &state) {
+  MeasureMsc(state, {"find", "--json"});
+}
+// Each cue answered in both modes, in one process.
+void BM_CheckMscMemory(benchmark::State &state) {
+  MeasureMsc(state, {"check", "--jobs", "1", "--quiet"});
+}
+
 void Sizes(benchmark::internal::Benchmark *benchmark) {
   benchmark->Arg(10000)->Arg(100000)->Arg(1000000);
   benchmark->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -185,5 +234,9 @@ BENCHMARK(BM_CheckMemory)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FindMscMemory)->Apply(Sizes);
+BENCHMARK(BM_FindMscJsonMemory)->Apply(Sizes);
+BENCHMARK(BM_CheckMscMemory)->Apply(Sizes);
 
 BENCHMARK_MAIN();

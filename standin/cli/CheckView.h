@@ -49,7 +49,10 @@ struct CheckView {
         mShadowed(report.Count(FindingKind::kShadowed)),
         mUnreachable(report.Count(FindingKind::kUnreachable)),
         mUnmatched(report.CuesUnmatched(settings.mDelimited)),
-        mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0),
+        // A recording that names no cue for the device checked nothing it
+        // was given to check: a warning, and no clean check.
+        mClean(mShadowed == 0 && mUnreachable == 0 && mUnmatched == 0 &&
+               (recorded == nullptr || !recorded->mLookedUp.empty())),
         mRecorded(recorded) {}
 
   // The recorded cue that a media type's index-th cue answer is for, if any.

@@ -19,9 +19,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,8 +91,10 @@ class MscTexts {
 };
 
 struct MscRead {
-  bool mMidiFile = false;     // else a dump
-  std::vector<MscCue> mCues;  // in the order heard (see above)
+  bool mMidiFile = false;  // else a dump
+  // In the order heard (see above); a deque, so that a million cues grow
+  // without being copied.
+  std::deque<MscCue> mCues;
   // The MSC messages the listener hears, by command code.
   std::map<unsigned char, std::size_t> mCommands;
   std::size_t mNotHeard = 0;           // MSC messages for other devices or formats
