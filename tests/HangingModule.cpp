@@ -4,6 +4,13 @@
 //   load                the module's load-time code never returns
 //   slow-trigger        the trigger queries bin 1 every 200 ms, eight times,
 //                       then searches: long, but never silent for long
+//   pause-trigger       the trigger makes no host call for 1 s, then
+//                       searches: silent, but each time for less than 2 s
+//   stop-trigger        the trigger makes no host call for 300 ms, stops
+//                       the whole process (SIGSTOP, as Ctrl-Z or a debugger
+//                       does), and once continued makes none for 500 ms
+//                       more, then searches: the time stopped is not the
+//                       module's silence (on Windows it only pauses)
 // A hung handler makes no host call; the stand-in host must say which one
 // hung, within the time it is given, and a slow one that keeps asking the
 // host must be left to finish.
@@ -15,6 +22,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <signal.h>
 #include <time.h>
 #endif
 
@@ -32,6 +40,13 @@ void Pause(unsigned milliseconds) {
   const timespec pause{static_cast<time_t>(milliseconds / 1000),
                        static_cast<long>(milliseconds % 1000) * 1000000L};
   nanosleep(&pause, nullptr);
+#endif
+}
+
+// Stops the whole process until something continues it.
+void StopProcess() {
+#if !defined(_WIN32)
+  raise(SIGSTOP);
 #endif
 }
 
@@ -54,6 +69,15 @@ void TVK_ABI HangingApplyInputValue(HostParams *params, ActorInfo *info, uint16_
       int32_t count = 0;
       params->mServices->QueryMediaBin(info, kMediaCodeVideo, 1, name, &id, &count);
     }
+  }
+  if (index == kInTrigger && HangIn("pause-trigger")) {
+    Pause(1000);
+  }
+  if (index == kInTrigger && HangIn("stop-trigger")) {
+    // Silent long enough first for the watchdog to have seen the call begin.
+    Pause(300);
+    StopProcess();
+    Pause(500);
   }
   ApplyInputValue(params, info, index, unused, value);
 }
