@@ -34,6 +34,7 @@ set(standin_platform_include_dirs ${tarvock_root}/standin/platform)
 set(standin_host_sources
   ${tarvock_root}/standin/host/ExpectedRecord.cpp
   ${tarvock_root}/standin/host/Exports.cpp
+  ${tarvock_root}/standin/host/Guarded.cpp
   ${tarvock_root}/standin/host/Host.cpp
   ${tarvock_root}/standin/host/Instance.cpp
   ${tarvock_root}/standin/host/Media.cpp
