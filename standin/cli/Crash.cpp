@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "Commands.h"
+#include "Guarded.h"
 #include "ModuleCall.h"
 #include "Progress.h"
 #include "Signals.h"
@@ -20,6 +21,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <ucontext.h>
 #include <unistd.h>
 #endif
 #if defined(TARVOCK_CATCH_EXIT)
@@ -80,13 +82,44 @@ class CrashText {
   }
 
  private:
-  char mText[256] = {};
+  char mText[512] = {};
   std::size_t mLength = 0;
 };
 
 // Outside any handler the fault is the stand-in host's own.
 const char *Whose() noexcept {
   return CurrentModuleCall() != nullptr ? "standin: the module crashed: " : "standin: crashed: ";
+}
+
+// A write (or read) that met the closed page after a buffer the host
+// handed the module: named with the buffer, how far past its end, and the
+// handler. verb is "wrote", "read", or "reached" where the system does not
+// say which.
+[[noreturn]] void ReportGuardHit(const GuardHit &hit, const char *verb) noexcept {
+  CrashText text;
+  text.Add("standin: the module ");
+  text.Add(verb);
+  text.Add(" past the end of ");
+  text.Add(hit.mWhat);
+  text.Add(" (");
+  text.AddNumber(hit.mSize, 10);
+  text.Add(hit.mSize == 1 ? " byte)" : " bytes)");
+  if (const char *handler = CurrentModuleCall()) {
+    text.Add(" in ");
+    text.Add(handler);
+  }
+  text.Add(": stopped at byte ");
+  text.AddNumber(hit.mPast, 10);
+  text.Add(" past it\n");
+  text.WriteAndExit();
+}
+
+// Whether a fault at address is the module's reach into a guard page.
+void ReportIfGuardHit(const void *address, const char *verb) noexcept {
+  GuardHit hit;
+  if (CurrentModuleCall() != nullptr && GuardPageHit(address, hit)) {
+    ReportGuardHit(hit, verb);
+  }
 }
 
 [[noreturn]] void OnSignal(int signal) noexcept {
@@ -105,6 +138,12 @@ const char *Whose() noexcept {
 
 #if defined(_WIN32)
 LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
+  const EXCEPTION_RECORD &record = *exception->ExceptionRecord;
+  if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
+    const ULONG_PTR kind = record.ExceptionInformation[0];
+    ReportIfGuardHit(reinterpret_cast<const void *>(record.ExceptionInformation[1]),
+                     kind == 1 ? "wrote" : (kind == 0 ? "read" : "reached"));
+  }
   CrashText text;
   text.Add(Whose());
   text.Add("exception 0x");
@@ -112,7 +151,34 @@ LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
   text.AddWhere();
   text.WriteAndExit();
 }
+#else
+// Whether the faulting access was a write, where the processor says so.
+const char *AccessVerb(const void *context) noexcept {
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+  const auto &registers = static_cast<const ucontext_t *>(context)->uc_mcontext.gregs;
+  return (registers[REG_ERR] & 2) != 0 ? "wrote" : "read";
+#else
+  (void)context;
+  return "reached";
 #endif
+}
+
+void OnFault(int signal, siginfo_t *info, void *context) noexcept {
+  if (signal == SIGSEGV || signal == SIGBUS) {
+    ReportIfGuardHit(info->si_addr, AccessVerb(context));
+  }
+  OnSignal(signal);
+}
+#endif
+
+// A fault of the module the host saw after a call: named, exit status 2.
+void OnModuleFault(const std::string &fault) {
+  CrashText text;
+  text.Add("standin: the module ");
+  text.Add(fault.c_str());
+  text.Add("\n");
+  text.WriteAndExit();
+}
 
 // Out of memory: the message is written without asking for more.
 void OnOutOfMemory() noexcept {
@@ -247,6 +313,7 @@ void ReportHangs(int seconds, HangReport report) {
 }
 
 void ReportCrashes() {
+  ReportModuleFaultsWith(OnModuleFault);
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
   std::signal(SIGABRT, OnSignal);
@@ -258,8 +325,8 @@ void ReportCrashes() {
   stack.ss_size = sizeof alternate;
   sigaltstack(&stack, nullptr);
   struct sigaction action {};
-  action.sa_handler = OnSignal;
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_SIGINFO;
   sigemptyset(&action.sa_mask);
   for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
     sigaction(signal, &action, nullptr);

@@ -8,7 +8,12 @@
 namespace standin {
 
 // From now on, a crash ends the program with
-// "standin: the module crashed: signal 11 (Segmentation fault) in ApplyInputValue".
+// "standin: the module crashed: signal 11 (Segmentation fault) in ApplyInputValue";
+// a reach into the closed page after a buffer the host handed the module
+// with "standin: the module wrote past the end of the help text buffer (256
+// bytes), 1 byte past it, in GetHelpText"; and a fault of the module the
+// host sees after a call with "standin: the module " and the fault's text
+// (NoteModuleFault). Exit status 2 for each.
 void ReportCrashes();
 
 // From now on, memory that cannot be had ends the program with

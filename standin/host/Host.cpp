@@ -23,9 +23,32 @@ constexpr int32_t kBinIdsPerMediaCode = 1000000;
 
 // ---- The services, under the names the plug-in calls them by. ----
 
+// What is wrong with a publication from the instance served: an output the
+// actor does not announce, or another instance's. Empty when it is sound.
+std::string PublicationFault(const Host &host, uint32_t propertiesRef, int32_t output) {
+  const Host::Serving &served = host.Served();
+  if (served.mInstance == nullptr) {
+    return {};
+  }
+  if (host.OutputCount() > 0 && (output < 1 || output > host.OutputCount())) {
+    return "published to output " + std::to_string(output) +
+           ", which it does not have (its outputs are 1 to " + std::to_string(host.OutputCount()) +
+           ")" + InCurrentHandler();
+  }
+  if (propertiesRef != served.mPropertiesRef) {
+    return "published to output " + std::to_string(output) +
+           " of another instance (properties reference " + std::to_string(propertiesRef) +
+           "; its own is " + std::to_string(served.mPropertiesRef) + ")" + InCurrentHandler();
+  }
+  return {};
+}
+
 int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *value) {
   const HostServiceCall serving;
   Host &host = *Host::Current();
+  if (const std::string fault = PublicationFault(host, propertiesRef, output); !fault.empty()) {
+    host.Fault(fault);
+  }
   int32_t payload = 0;
   std::memcpy(&payload, &value->mPayload, sizeof payload);
   host.mPublished.push_back({propertiesRef, output, value->mType, payload});
@@ -186,21 +209,25 @@ std::string DescribeCall(const Call &call) {
 }
 
 Host::Host() : mPrevious(sCurrent) {
-  std::memset(mParams.mHost0, kHostFill, sizeof mParams.mHost0);
-  mParams.mServices = &mServices;
-  std::fill(std::begin(mServices.mHost0), std::end(mServices.mHost0), HostOnlyEntry());
-  std::fill(std::begin(mServices.mHost32), std::end(mServices.mHost32), HostOnlyEntry());
-  std::fill(std::begin(mServices.mHost96), std::end(mServices.mHost96), HostOnlyEntry());
-  std::fill(std::begin(mServices.mHost148), std::end(mServices.mHost148), HostOnlyEntry());
-  std::fill(std::begin(mServices.mHost188), std::end(mServices.mHost188), HostOnlyEntry());
-  mServices.PublishOutput = PublishOutput;
-  mServices.LookupHelpIndex = LookupHelpIndex;
-  mServices.AllocateBlock = AllocateBlock;
-  mServices.FreeBlock = FreeBlock;
-  mServices.ReportAssertion = ReportAssertion;
-  mServices.LoadActorPicture = LoadActorPicture;
-  mServices.DrawActorPicture = DrawActorPicture;
-  mServices.QueryMediaBin = QueryMediaBin;
+  HostParams &params = *Params();
+  HostServices &services = *Services();
+  std::memset(params.mHost0, kHostFill, sizeof params.mHost0);
+  params.mServices = &services;
+  std::fill(std::begin(services.mHost0), std::end(services.mHost0), HostOnlyEntry());
+  std::fill(std::begin(services.mHost32), std::end(services.mHost32), HostOnlyEntry());
+  std::fill(std::begin(services.mHost96), std::end(services.mHost96), HostOnlyEntry());
+  std::fill(std::begin(services.mHost148), std::end(services.mHost148), HostOnlyEntry());
+  std::fill(std::begin(services.mHost188), std::end(services.mHost188), HostOnlyEntry());
+  services.PublishOutput = PublishOutput;
+  services.LookupHelpIndex = LookupHelpIndex;
+  services.AllocateBlock = AllocateBlock;
+  services.FreeBlock = FreeBlock;
+  services.ReportAssertion = ReportAssertion;
+  services.LoadActorPicture = LoadActorPicture;
+  services.DrawActorPicture = DrawActorPicture;
+  services.QueryMediaBin = QueryMediaBin;
+  Watch(&mParams);
+  Watch(&mServices);
   sCurrent = this;
 }
 
@@ -268,17 +295,33 @@ void Host::ClearRecords() {
   mQueryCount = 0;
 }
 
+void Host::Fault(const std::string &fault) {
+  mFaults.push_back(fault);
+  NoteModuleFault(fault);
+}
+
 void Host::CheckGuards(const char *after) {
   for (const GuardedBuffer *buffer : mWatched) {
     if (!buffer->GuardsIntact()) {
-      mFaults.push_back(std::string("guard bytes overwritten after ") + after);
+      Fault(buffer->GuardFault() + " in " + after);
     }
   }
   for (const auto &[address, block] : mBlocks) {
-    if (!block->GuardsIntact()) {
-      mFaults.push_back(std::string("block guard bytes overwritten after ") + after);
+    if (!block.mBuffer->GuardsIntact()) {
+      Fault(block.mBuffer->GuardFault() + " in " + after);
     }
   }
+}
+
+std::size_t Host::BlocksOf(const void *instance, const char *&firstHandler) const {
+  std::size_t count = 0;
+  firstHandler = nullptr;
+  for (const auto &[address, block] : mBlocks) {
+    if (block.mOwner == instance) {
+      firstHandler = count++ == 0 ? block.mHandler : firstHandler;
+    }
+  }
+  return count;
 }
 
 void Host::Record(Call call) {
@@ -323,15 +366,17 @@ void *Host::Allocate(uint32_t size) {
   if (mAllocationFails && mAllocationFails(mAllocations)) {
     return nullptr;
   }
-  auto block = std::make_unique<GuardedBuffer>(size, kBlockFill);
+  auto block = std::make_unique<GuardedBuffer>(size, kBlockFill, "a block from AllocateBlock");
   void *address = block->data();
-  mBlocks.emplace(address, std::move(block));
+  mBlocks.emplace(address, Block{std::move(block), mServing.mInstance, CurrentModuleCall()});
   return address;
 }
 
 void Host::Free(void *block) {
   if (mBlocks.erase(block) == 0) {
-    mFaults.push_back(block == nullptr ? "FreeBlock of null" : "FreeBlock of an unknown block");
+    Fault(std::string(block == nullptr ? "freed a null block"
+                                       : "freed a block the host never gave it") +
+          " (FreeBlock)" + InCurrentHandler());
   }
 }
 

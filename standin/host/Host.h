@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Guarded.h"
@@ -84,8 +85,9 @@ class Host {
 
   static Host *Current();
 
-  HostParams *Params() { return &mParams; }
-  HostServices *Services() { return &mServices; }
+  // Both in guarded storage: the module is handed them with every call.
+  HostParams *Params() { return reinterpret_cast<HostParams *>(mParams.data()); }
+  HostServices *Services() { return reinterpret_cast<HostServices *>(mServices.data()); }
 
   // Bins, numbered from 1 in the order added, per host media type code.
   void SetBins(uint16_t mediaCode, const std::vector<std::string> &names);
@@ -120,10 +122,33 @@ class Host {
   uint64_t mQueryCount = 0;
   uint64_t mAllocations = 0;
 
-  // Faults the host saw: overwritten guard bytes, frees of unknown blocks.
+  // Faults the host saw: overwritten guard bytes, frees of unknown blocks,
+  // publications to an output the actor does not have or another
+  // instance's, blocks left at an instance's disposal. Each is also handed
+  // to the program's report (NoteModuleFault), which may end the program.
   std::vector<std::string> mFaults;
+  void Fault(const std::string &fault);
+
+  // Whose handler the module is in, as Instance sets it around each call:
+  // the services check what the call does against it. Outside (a test
+  // calling a handler itself) the instance is null and nothing is checked.
+  struct Serving {
+    const void *mInstance = nullptr;
+    uint32_t mPropertiesRef = 0;
+  };
+  Serving SwapServing(Serving serving) {
+    std::swap(serving, mServing);
+    return serving;
+  }
+  const Serving &Served() const { return mServing; }
+  // The outputs the actor announces, 1 to count; 0: not known, unchecked.
+  void SetOutputCount(int32_t count) { mOutputCount = count; }
+  int32_t OutputCount() const { return mOutputCount; }
 
   std::size_t LiveBlocks() const { return mBlocks.size(); }
+  // The blocks allocated in a handler of that instance and not freed, and
+  // the handler the first of them was allocated in.
+  std::size_t BlocksOf(const void *instance, const char *&firstHandler) const;
   std::vector<Call> CallsOf(Service service) const;
   void ClearRecords();
 
@@ -140,8 +165,9 @@ class Host {
   void Free(void *block);
 
  private:
-  HostParams mParams{};
-  HostServices mServices{};
+  GuardedBuffer mParams{sizeof(HostParams), 0, "the host's parameter block", alignof(HostParams)};
+  GuardedBuffer mServices{sizeof(HostServices), 0, "the host's service table",
+                          alignof(HostServices)};
   // One media type's bins: the names, and the same names packed end to end
   // (each cut to the host's kBinNameMaxLength bytes and NUL-terminated) so that a walk reads
   // memory in order.
@@ -162,7 +188,14 @@ class Host {
   // The bins the last query asked for: a walk asks for one media type many times.
   uint16_t mQueriedMedia = 0;
   const MediaBins *mQueriedBins = nullptr;
-  std::map<const void *, std::unique_ptr<GuardedBuffer>> mBlocks;
+  struct Block {
+    std::unique_ptr<GuardedBuffer> mBuffer;
+    const void *mOwner;    // the instance served when it was allocated
+    const char *mHandler;  // the handler it was allocated in
+  };
+  std::map<const void *, Block> mBlocks;
+  Serving mServing;
+  int32_t mOutputCount = 0;
   std::set<const GuardedBuffer *> mWatched;
   Host *mPrevious = nullptr;
 };

@@ -12,13 +12,20 @@ namespace {
 constexpr std::size_t kStringHeader = offsetof(HostString, mText);
 constexpr uint8_t kStringHeaderFill = 0x5A;
 
+// The one field of its record a handler may write.
+constexpr std::size_t kDataAt = offsetof(ActorInfo, mActorDataPtr);
+constexpr std::size_t kDataEnd = kDataAt + sizeof(void *);
+
 }  // namespace
 
 Instance::Instance(Host &host, const ActorInfo &record, uint32_t propertiesRef)
-    : mHost(host), mInfo(sizeof(ActorInfo)) {
+    : mHost(host),
+      mInfo(sizeof(ActorInfo), 0, "the actor record", alignof(ActorInfo)),
+      mValue(sizeof(Value), kHostFill, "the value record", alignof(Value)) {
   std::memcpy(mInfo.data(), &record, sizeof record);
   Info()->mPropertiesRef = propertiesRef;
   mHost.Watch(&mInfo);
+  mHost.Watch(&mValue);
 }
 
 Instance::~Instance() {
@@ -26,6 +33,7 @@ Instance::~Instance() {
     DisposeActorData();
   }
   mHost.Unwatch(&mInfo);
+  mHost.Unwatch(&mValue);
   for (const auto &[index, string] : mStrings) {
     if (string) {
       mHost.Unwatch(string.get());
@@ -33,61 +41,100 @@ Instance::~Instance() {
   }
 }
 
+template <typename Call>
+void Instance::Run(const char *handler, Call &&call) {
+  uint8_t before[sizeof(ActorInfo)];
+  std::memcpy(before, mInfo.data(), sizeof before);
+  {
+    const ModuleCall named(handler);
+    const Host::Serving outer = mHost.SwapServing({this, PropertiesRef()});
+    call();
+    mHost.SwapServing(outer);
+  }
+  mHost.CheckGuards(handler);
+  CheckRecord(before, handler);
+}
+
+// Every byte of the record but mActorDataPtr is the host's or the class's:
+// a handler that changes one has written where it must not.
+void Instance::CheckRecord(const uint8_t *before, const char *handler) {
+  const uint8_t *now = mInfo.data();
+  std::size_t first = sizeof(ActorInfo);
+  std::size_t last = 0;
+  for (std::size_t i = 0; i < sizeof(ActorInfo); ++i) {
+    if ((i < kDataAt || i >= kDataEnd) && now[i] != before[i]) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  if (first == sizeof(ActorInfo)) {
+    return;
+  }
+  mHost.Fault("changed " +
+              (first == last ? "byte " + std::to_string(first)
+                             : "bytes " + std::to_string(first) + " to " + std::to_string(last)) +
+              " of its actor record, where a handler may write mActorDataPtr alone (bytes " +
+              std::to_string(kDataAt) + " to " + std::to_string(kDataEnd - 1) + "), in " + handler);
+}
+
 void Instance::CreateActorData() {
   if (Info()->CreateActorData != nullptr) {
-    const ModuleCall call("CreateActorData");
-    Info()->CreateActorData(mHost.Params(), Info());
+    Run("CreateActorData", [this] { Info()->CreateActorData(mHost.Params(), Info()); });
     mCreated = true;
   }
-  mHost.CheckGuards("CreateActorData");
 }
 
 void Instance::DisposeActorData() {
   mCreated = false;
   if (Info()->DisposeActorData != nullptr) {
-    const ModuleCall call("DisposeActorData");
-    Info()->DisposeActorData(mHost.Params(), Info());
+    Run("DisposeActorData", [this] { Info()->DisposeActorData(mHost.Params(), Info()); });
   }
-  mHost.CheckGuards("DisposeActorData");
+  const char *allocatedIn = nullptr;
+  if (const std::size_t left = mHost.BlocksOf(this, allocatedIn); left != 0) {
+    mHost.Fault("left " + std::to_string(left) + (left == 1 ? " block" : " blocks") +
+                " from AllocateBlock unfreed when its instance was disposed (the first " +
+                "allocated in " + (allocatedIn != nullptr ? allocatedIn : "no handler") + ")");
+  }
 }
 
-// Hands a value in guarded storage to ApplyInputValue, then checks what the
-// call may have written over.
-void Instance::DeliverValue(uint16_t index, GuardedBuffer &value) {
+Value *Instance::FreshValue(uint16_t type, int32_t payload) {
+  mValue.Refill(kHostFill);
+  auto *record = reinterpret_cast<Value *>(mValue.data());
+  record->mType = type;
+  std::memcpy(&record->mPayload, &payload, sizeof payload);
+  return record;
+}
+
+// Hands the value in mValue to ApplyInputValue, then checks what the call
+// may have written over.
+void Instance::DeliverValue(uint16_t index) {
   if (Info()->ApplyInputValue != nullptr) {
-    const ModuleCall call("ApplyInputValue");
-    Info()->ApplyInputValue(mHost.Params(), Info(), index, 0,
-                            reinterpret_cast<const Value *>(value.data()));
+    Run("ApplyInputValue", [this, index] {
+      Info()->ApplyInputValue(mHost.Params(), Info(), index, 0,
+                              reinterpret_cast<const Value *>(mValue.data()));
+    });
   }
-  if (!value.GuardsIntact()) {
-    mHost.mFaults.push_back("value guard bytes overwritten after ApplyInputValue");
-  }
-  mHost.CheckGuards("ApplyInputValue");
 }
 
 void Instance::ApplyInt(uint16_t index, int32_t payload, uint16_t type) {
-  GuardedBuffer value(sizeof(Value), kHostFill);
-  auto *record = reinterpret_cast<Value *>(value.data());
-  record->mType = type;
-  std::memcpy(&record->mPayload, &payload, sizeof payload);
-  DeliverValue(index, value);
+  FreshValue(type, payload);
+  DeliverValue(index);
 }
 
 void Instance::ApplyName(std::optional<std::string_view> text, uint16_t index) {
   std::unique_ptr<GuardedBuffer> string;
   if (text) {
-    string = std::make_unique<GuardedBuffer>(kStringHeader + text->size() + 1, 0);
+    string = std::make_unique<GuardedBuffer>(kStringHeader + text->size() + 1, 0, "the name string",
+                                             alignof(HostString));
     std::memset(string->data(), kStringHeaderFill, kStringHeader);
     if (!text->empty()) {
       std::memcpy(string->data() + kStringHeader, text->data(), text->size());
     }
     mHost.Watch(string.get());
   }
-  GuardedBuffer value(sizeof(Value), kHostFill);
-  auto *record = reinterpret_cast<Value *>(value.data());
-  record->mType = kValueTypeString;
+  Value *record = FreshValue(kValueTypeString, 0);
   record->mPayload.mString = string ? reinterpret_cast<HostString *>(string->data()) : nullptr;
-  DeliverValue(index, value);
+  DeliverValue(index);
   // The actor now refers to the new string (or none); the old one may go.
   std::unique_ptr<GuardedBuffer> &previous = mStrings[index];
   if (previous) {
@@ -118,33 +165,28 @@ void Instance::RewriteString(uint16_t index, std::string_view text) {
 
 void Instance::IgnoreNotice() {
   if (Info()->IgnoreNotice != nullptr) {
-    const ModuleCall call("IgnoreNotice");
-    Info()->IgnoreNotice(mHost.Params(), Info());
+    Run("IgnoreNotice", [this] { Info()->IgnoreNotice(mHost.Params(), Info()); });
   }
-  mHost.CheckGuards("IgnoreNotice");
 }
 
 const char *Instance::GetPropertyText() {
   const char *text = nullptr;
   if (Info()->GetPropertyText != nullptr) {
-    const ModuleCall call("GetPropertyText");
-    text = Info()->GetPropertyText();
+    Run("GetPropertyText", [this, &text] { text = Info()->GetPropertyText(); });
   }
-  mHost.CheckGuards("GetPropertyText");
   return text;
 }
 
 std::string Instance::GetHelpText(uint8_t kind, uint16_t index, uint32_t maxCount, uint8_t fill) {
-  GuardedBuffer buffer(maxCount, fill);
+  GuardedBuffer buffer(maxCount, fill, "the help text buffer", 1);
   if (Info()->GetHelpText != nullptr) {
-    const ModuleCall call("GetHelpText");
-    Info()->GetHelpText(mHost.Params(), Info(), kind, index,
-                        reinterpret_cast<char *>(buffer.data()), maxCount);
+    mHost.Watch(&buffer);
+    Run("GetHelpText", [&] {
+      Info()->GetHelpText(mHost.Params(), Info(), kind, index,
+                          reinterpret_cast<char *>(buffer.data()), maxCount);
+    });
+    mHost.Unwatch(&buffer);
   }
-  if (!buffer.GuardsIntact()) {
-    mHost.mFaults.push_back("help buffer guard bytes overwritten after GetHelpText");
-  }
-  mHost.CheckGuards("GetHelpText");
   return {reinterpret_cast<const char *>(buffer.data()), buffer.size()};
 }
 
@@ -152,21 +194,17 @@ std::optional<std::string> Instance::FormatInputValue(uint8_t kind, uint16_t ind
                                                       uint16_t type, bool *untouched,
                                                       std::size_t bufferBytes) {
   constexpr uint8_t kFill = 0xEE;
-  GuardedBuffer buffer(bufferBytes, kFill);
-  GuardedBuffer value(sizeof(Value), kHostFill);
-  auto *record = reinterpret_cast<Value *>(value.data());
-  record->mType = type;
-  std::memcpy(&record->mPayload, &payload, sizeof payload);
+  GuardedBuffer buffer(bufferBytes, kFill, "the label buffer", 1);
+  const Value *record = FreshValue(type, payload);
   uint8_t answer = 0;
   if (Info()->FormatInputValue != nullptr) {
-    const ModuleCall call("FormatInputValue");
-    answer = Info()->FormatInputValue(mHost.Params(), Info(), kind, index, record,
-                                      reinterpret_cast<char *>(buffer.data()));
+    mHost.Watch(&buffer);
+    Run("FormatInputValue", [&] {
+      answer = Info()->FormatInputValue(mHost.Params(), Info(), kind, index, record,
+                                        reinterpret_cast<char *>(buffer.data()));
+    });
+    mHost.Unwatch(&buffer);
   }
-  if (!buffer.GuardsIntact() || !value.GuardsIntact()) {
-    mHost.mFaults.push_back("label guard bytes overwritten after FormatInputValue");
-  }
-  mHost.CheckGuards("FormatInputValue");
   if (untouched != nullptr) {
     *untouched = true;
     for (std::size_t i = 0; i < bufferBytes; ++i) {
@@ -181,24 +219,46 @@ std::optional<std::string> Instance::FormatInputValue(uint8_t kind, uint16_t ind
 }
 
 AreaSize Instance::GetActorAreaSize() {
+  // Each size in storage of its own, so that a write past one is seen.
+  static constexpr const char *kSizeNames[] = {"the area's first size", "the area's second size",
+                                               "the area's third size", "the area's fourth size"};
+  std::unique_ptr<GuardedBuffer> sizes[4];
+  int16_t *at[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    sizes[i] =
+        std::make_unique<GuardedBuffer>(sizeof(int16_t), 0x77, kSizeNames[i], alignof(int16_t));
+    at[i] = reinterpret_cast<int16_t *>(sizes[i]->data());
+    mHost.Watch(sizes[i].get());
+  }
   AreaSize size{0, 0x7777, 0x7777, 0x7777, 0x7777};
   if (Info()->GetActorAreaSize != nullptr) {
-    const ModuleCall call("GetActorAreaSize");
-    size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), &size.mFirst, &size.mSecond,
-                                            &size.mThird, &size.mFourth);
+    Run("GetActorAreaSize", [&] {
+      size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), at[0], at[1], at[2], at[3]);
+    });
   }
-  mHost.CheckGuards("GetActorAreaSize");
+  for (std::size_t i = 0; i < 4; ++i) {
+    mHost.Unwatch(sizes[i].get());
+  }
+  size.mFirst = *at[0];
+  size.mSecond = *at[1];
+  size.mThird = *at[2];
+  size.mFourth = *at[3];
   return size;
 }
 
 void Instance::DrawActorArea(int16_t selector, int32_t value, uint8_t flag) {
-  int hostValue = 0;
+  // What the host passes through for its own drawing: the actor only hands
+  // it back to DrawActorPicture.
+  GuardedBuffer context(sizeof(int), 0, "the drawing context", alignof(int));
+  void *hostValue = context.data();
   if (Info()->DrawActorArea != nullptr) {
-    const ModuleCall call("DrawActorArea");
-    Info()->DrawActorArea(mHost.Params(), Info(), &hostValue, selector, &hostValue, value,
-                          &hostValue, flag);
+    mHost.Watch(&context);
+    Run("DrawActorArea", [&] {
+      Info()->DrawActorArea(mHost.Params(), Info(), hostValue, selector, hostValue, value,
+                            hostValue, flag);
+    });
+    mHost.Unwatch(&context);
   }
-  mHost.CheckGuards("DrawActorArea");
 }
 
 }  // namespace standin

@@ -1,7 +1,9 @@
 // One actor instance as the host holds it: its own ActorInfo (a copy of the
 // class record, in guarded storage), the strings and values it hands over,
 // and every handler reached through the record's slots. After each handler
-// call the host checks the guard bytes of everything it handed over.
+// call the host checks the guard bytes of everything it handed over, and
+// that the record's bytes but mActorDataPtr are as they were; at disposal,
+// that no block the instance's handlers allocated is left.
 #pragma once
 
 #include <cstdint>
@@ -63,9 +65,16 @@ class Instance {
   void DrawActorArea(int16_t selector, int32_t value, uint8_t flag);
 
  private:
-  void DeliverValue(uint16_t index, GuardedBuffer &value);
+  // Calls the handler named through call, as this instance's, then checks
+  // what the call may have written over.
+  template <typename Call>
+  void Run(const char *handler, Call &&call);
+  void CheckRecord(const uint8_t *before, const char *handler);
+  void DeliverValue(uint16_t index);
+  Value *FreshValue(uint16_t type, int32_t payload);
   Host &mHost;
   GuardedBuffer mInfo;
+  GuardedBuffer mValue;  // the value of the call under way, refilled each time
   std::map<uint16_t, std::unique_ptr<GuardedBuffer>> mStrings;  // by input index
   bool mCreated = false;
 };

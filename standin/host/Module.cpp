@@ -113,22 +113,29 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
 
 Module::Module(void *handle, GetActorInfoProc entry) : mHandle(handle), mEntry(entry) {
   bool guardsIntact = true;
-  const std::vector<uint8_t> bytes = FillRecord(kRecordFill, nullptr, guardsIntact);
+  std::string fault;
+  const std::vector<uint8_t> bytes = FillRecord(kRecordFill, nullptr, guardsIntact, &fault);
   std::memcpy(&mRecord, bytes.data(), sizeof mRecord);
+  if (!guardsIntact) {
+    NoteModuleFault(fault + " in GetActorInfo");
+  }
 }
 
 Module::~Module() {
   CloseModuleLibrary(mHandle);
 }
 
-std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument,
-                                        bool &guardsIntact) const {
-  GuardedBuffer record(sizeof(ActorInfo), fill);
+std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument, bool &guardsIntact,
+                                        std::string *fault) const {
+  GuardedBuffer record(sizeof(ActorInfo), fill, "the actor record", alignof(ActorInfo));
   {
     const ModuleCall call("GetActorInfo");
     mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
   }
   guardsIntact = record.GuardsIntact();
+  if (fault != nullptr) {
+    *fault = record.GuardFault();
+  }
   return {record.data(), record.data() + record.size()};
 }
 

@@ -28,8 +28,9 @@ class Module {
   const ActorInfo &Record() const { return mRecord; }
   // Fills a fresh record of the least size, its bytes preset to fill, and
   // answers the bytes as they stand afterwards together with whether the
-  // guard bytes around it held.
-  std::vector<uint8_t> FillRecord(uint8_t fill, void *firstArgument, bool &guardsIntact) const;
+  // guard bytes around it held (and, when fault is given, what they show).
+  std::vector<uint8_t> FillRecord(uint8_t fill, void *firstArgument, bool &guardsIntact,
+                                  std::string *fault = nullptr) const;
 
   static constexpr uint8_t kRecordFill = kHostFill;
 

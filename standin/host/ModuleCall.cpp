@@ -11,6 +11,8 @@ namespace {
 std::atomic<const char *> sCurrent{nullptr};
 static_assert(std::atomic<const char *>::is_always_lock_free);
 
+std::atomic<ModuleFaultReport> sFaultReport{nullptr};
+
 }  // namespace
 
 // The calls under way on this thread.
@@ -41,6 +43,21 @@ ModuleActivity CurrentModuleActivity() noexcept {
   activity.mHandler = sCurrent.load();
   activity.mInService = (activity.mCount & 1U) != 0;
   return activity;
+}
+
+void ReportModuleFaultsWith(ModuleFaultReport report) noexcept {
+  sFaultReport.store(report);
+}
+
+void NoteModuleFault(const std::string &fault) {
+  if (const ModuleFaultReport report = sFaultReport.load()) {
+    report(fault);
+  }
+}
+
+std::string InCurrentHandler() {
+  const char *handler = CurrentModuleCall();
+  return handler != nullptr ? std::string(" in ") + handler : std::string();
 }
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace standin {
 
@@ -63,6 +64,19 @@ struct ModuleActivity {
   bool mInService = false;
 };
 ModuleActivity CurrentModuleActivity() noexcept;
+
+// What the program does with a fault of the module the host sees (a write
+// past a buffer, a free of a block never given, ...): called with the
+// fault's text ("wrote 8 bytes past the end of the help text buffer (256
+// bytes) in GetHelpText"). Unset, faults are recorded alone, for the
+// validator to weigh. One per process, as a fault may come where no host is
+// at hand (the record GetActorInfo fills).
+using ModuleFaultReport = void (*)(const std::string &fault);
+void ReportModuleFaultsWith(ModuleFaultReport report) noexcept;
+// Hands the fault to the report set, if any.
+void NoteModuleFault(const std::string &fault);
+// " in HANDLER" for the handler being called, or "" outside the module.
+std::string InCurrentHandler();
 
 // How long a handler may go without a host call before the stand-in reports
 // it as hung, unless the user says otherwise.

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <algorithm>
+
 #include "ExpectedRecord.h"
 #include "Quoting.h"
 
@@ -69,6 +71,10 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   }
   session->mProperties = std::move(*properties);
   session->mResolved = *resolved;
+  // A publication to any other output is the module's fault.
+  session->mHost.SetOutputCount(static_cast<int32_t>(
+      std::count_if(session->mProperties.begin(), session->mProperties.end(),
+                    [](const PropertyDef &property) { return !property.mInput; })));
   for (int value = 1; value <= kMediaValueCount; ++value) {
     if (auto label = probe.FormatInputValue(kPropertyKindInput, resolved->mMediaType, value)) {
       session->mWords[value] = *label;

@@ -1,0 +1,108 @@
+// The actor with one fault against the host put in, chosen at build time
+// (HOST_FAULT names it):
+//   kHelpPast8, kHelpPast64  GetHelpText writes 8 or 64 bytes past maxCount
+//   kHelpBefore              GetHelpText writes 4 bytes before the buffer
+//   kRecordPast4/256         GetActorInfo writes 4 or 256 bytes past the record
+//   kLabelPast               FormatInputValue writes a 21-byte label into the
+//                            8-byte label buffer
+//   kFreeUnknown             each trigger frees a block the host never gave
+//   kRecordHostBytes         each trigger changes a host byte of its record
+//   kOutput7                 each trigger publishes to output 7 as well
+//   kOtherInstance           each trigger publishes to another instance too
+//   kLeak                    each trigger allocates a block it never frees
+// Otherwise it is the actor. The stand-in host must name each fault, in
+// every command, and never report a clean run.
+#include <cstring>
+
+#include "FaultyModuleRecord.h"
+
+namespace {
+
+enum class Fault {
+  kHelpPast8,
+  kHelpPast64,
+  kHelpBefore,
+  kRecordPast4,
+  kRecordPast256,
+  kLabelPast,
+  kFreeUnknown,
+  kRecordHostBytes,
+  kOutput7,
+  kOtherInstance,
+  kLeak
+};
+constexpr Fault kFault = Fault::HOST_FAULT;
+
+// Written through at run time, so that the compiler sees no overflow.
+void Spill(void *at, std::size_t bytes) {
+  void *volatile where = at;
+  std::memset(where, 'x', bytes);
+}
+
+void TVK_ABI FaultyGetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
+                               uint16_t index, char *buffer, uint32_t maxCount) noexcept {
+  GetHelpText(params, ioActorInfo, kind, index, buffer, maxCount);
+  if (kFault == Fault::kHelpPast8 || kFault == Fault::kHelpPast64) {
+    Spill(buffer + maxCount, kFault == Fault::kHelpPast8 ? 8 : 64);
+  }
+  if (kFault == Fault::kHelpBefore) {
+    Spill(buffer - 4, 4);
+  }
+}
+
+bool8 TVK_ABI FaultyFormatInputValue(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
+                                     uint16_t index, const Value *value, char *buffer) noexcept {
+  if (kFault == Fault::kLabelPast) {
+    static const char kLong[] = "videovideovideovideo";  // 21 bytes with its NUL
+    void *volatile to = buffer;
+    std::memcpy(to, kLong, sizeof kLong);
+    return 1;
+  }
+  return FormatInputValue(params, ioActorInfo, kind, index, value, buffer);
+}
+
+void Publish(HostParams *params, uint32_t propertiesRef, int32_t output, int32_t payload) {
+  Value value{};
+  value.mType = kValueTypeInt;
+  value.mPayload.mInt = payload;
+  params->mServices->PublishOutput(propertiesRef, output, &value);
+}
+
+void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_t index,
+                                   int32_t unused, const Value *value) noexcept {
+  if (index == kInTrigger && params != nullptr) {
+    static char sNeverGiven[16];
+    switch (kFault) {
+      case Fault::kFreeUnknown:
+        params->mServices->FreeBlock(sNeverGiven);
+        break;
+      case Fault::kRecordHostBytes:
+        ioActorInfo->mHost36[0] ^= 1;
+        break;
+      case Fault::kOutput7:
+        Publish(params, ioActorInfo->mPropertiesRef, 7, 1);
+        break;
+      case Fault::kOtherInstance:
+        Publish(params, ioActorInfo->mPropertiesRef + 1, kOutBinNumber, 1);
+        break;
+      case Fault::kLeak:
+        params->mServices->AllocateBlock(16, 1);
+        break;
+      default:
+        break;
+    }
+  }
+  ApplyInputValue(params, ioActorInfo, index, unused, value);
+}
+
+}  // namespace
+
+extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
+  FillFaultyRecord(ioActorInfo, GetPropertyText, FaultyApplyInputValue);
+  ioActorInfo->GetHelpText = FaultyGetHelpText;
+  ioActorInfo->FormatInputValue = FaultyFormatInputValue;
+  if (kFault == Fault::kRecordPast4 || kFault == Fault::kRecordPast256) {
+    Spill(reinterpret_cast<char *>(ioActorInfo) + sizeof(ActorInfo),
+          kFault == Fault::kRecordPast4 ? 4 : 256);
+  }
+}
