@@ -16,12 +16,13 @@ set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 #   cli -> check -> show -> host -> platform, and cli -> validate -> host.
 # The platform: what differs between the systems and the system services
 # (processes, signals, system errors, opening and reading files, UTF-8
-# names, the program's paths, memory room), and the quoting of text for
-# messages that they write.
+# names, the program's paths, memory room, closed pages), and the quoting
+# of text for messages that they write.
 set(standin_platform_sources
   ${tarvock_root}/standin/platform/Files.cpp
   ${tarvock_root}/standin/platform/MemoryRoom.cpp
   ${tarvock_root}/standin/platform/OpenFile.cpp
+  $<IF:$<PLATFORM_ID:Windows>,${tarvock_root}/standin/platform/PagesWindows.cpp,${tarvock_root}/standin/platform/PagesPosix.cpp>
   ${tarvock_root}/standin/platform/Process.cpp
   ${tarvock_root}/standin/platform/ProgramPaths.cpp
   ${tarvock_root}/standin/platform/Quoting.cpp

@@ -4,65 +4,11 @@
 #include <atomic>
 #include <cstring>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "Pages.h"
 
 namespace standin {
 
 namespace {
-
-// ---- Pages: mapped with their last page closed, and given back. ----
-
-std::size_t PageSize() {
-#if defined(_WIN32)
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  static const std::size_t size = info.dwPageSize;
-#else
-  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-#endif
-  return size;
-}
-
-// bytes (a multiple of the page size) readable and writable, then one page
-// that is neither; null when the system will not.
-uint8_t *MapClosedAfter(std::size_t bytes) {
-  const std::size_t page = PageSize();
-#if defined(_WIN32)
-  void *base = VirtualAlloc(nullptr, bytes + page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  DWORD was = 0;
-  if (base != nullptr &&
-      !VirtualProtect(static_cast<uint8_t *>(base) + bytes, page, PAGE_NOACCESS, &was)) {
-    VirtualFree(base, 0, MEM_RELEASE);
-    base = nullptr;
-  }
-  return static_cast<uint8_t *>(base);
-#else
-  void *base =
-      mmap(nullptr, bytes + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (base == MAP_FAILED) {
-    return nullptr;
-  }
-  if (mprotect(static_cast<uint8_t *>(base) + bytes, page, PROT_NONE) != 0) {
-    munmap(base, bytes + page);
-    return nullptr;
-  }
-  return static_cast<uint8_t *>(base);
-#endif
-}
-
-void Unmap(uint8_t *base, std::size_t mapped) {
-#if defined(_WIN32)
-  (void)mapped;
-  VirtualFree(base, 0, MEM_RELEASE);
-#else
-  munmap(base, mapped);
-#endif
-}
 
 // ---- The buffers a crash handler can name, by the page after them. ----
 
@@ -113,7 +59,7 @@ GuardedBuffer::~GuardedBuffer() {
     sNamed[static_cast<std::size_t>(mSlot)].store(nullptr);
   }
   if (mMapped != 0) {
-    Unmap(mBase, mMapped);
+    UnmapClosedAfter(mBase, mMapped - PageSize());
   } else {
     delete[] mBase;
   }
