@@ -98,6 +98,7 @@ endfunction()
 # The standin program: main and one file per command.
 set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
+  ${tarvock_root}/standin/cli/Arguments.cpp
   ${tarvock_root}/standin/cli/CheckCommand.cpp
   ${tarvock_root}/standin/cli/CheckJson.cpp
   ${tarvock_root}/standin/cli/CheckText.cpp

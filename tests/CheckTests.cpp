@@ -79,7 +79,7 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
       for (std::size_t i = 0; i < names.size(); ++i) {
         const auto bin = static_cast<int32_t>(i + 1);
         auto actor = session->NewActor();
-        session->Configure(*actor, media, delimited ? 1 : 0, static_cast<unsigned char>(delimiter));
+        session->Configure(*actor, {media, delimited, static_cast<unsigned char>(delimiter)});
         const standin::Lookup lookup =
             session->Find(*actor, delimited ? heads[media][i] : names[i]);
         SCOPED_TRACE("show " + std::to_string(show) + " media " + std::to_string(media) + " bin " +

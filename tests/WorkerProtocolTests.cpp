@@ -150,6 +150,8 @@ const std::vector<std::string> kTen = {"1:a", "2:b", "2:c", "4:d", "5:e",
 standin::CheckSettings TaskSettings() {
   standin::CheckSettings task;
   task.mMedia = {1};
+  task.mDelimited = true;
+  task.mDelimiter = ':';
   task.mFirstBin = 3;
   task.mLastBin = 8;
   return task;

@@ -11,7 +11,7 @@ namespace {
 // A created instance with the settings of one mode and media type.
 std::unique_ptr<Instance> ActorFor(Session &session, int media, bool delimited, char delimiter) {
   auto actor = session.NewActor();
-  session.Configure(*actor, media, delimited ? 1 : 0, static_cast<unsigned char>(delimiter));
+  session.Configure(*actor, {media, delimited, static_cast<unsigned char>(delimiter)});
   return actor;
 }
 

@@ -13,10 +13,12 @@
 
 namespace standin {
 
+// What to check and how; the mode and delimiter are always given (the
+// command takes the actor's own defaults for those not given).
 struct CheckSettings {
   std::vector<int> mMedia;  // media type values to check, in order
-  bool mDelimited = true;
-  char mDelimiter = ':';
+  bool mDelimited = false;
+  char mDelimiter = 0;
   // The bins to check, by number, within each media type; cues are answered
   // whatever the range.
   int32_t mFirstBin = 1;

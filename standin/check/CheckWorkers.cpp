@@ -209,12 +209,13 @@ void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findi
 
 }  // namespace
 
-int WorkersFor(Session &session, const CheckSettings &settings, int requested) {
-  int wanted = requested;
-  if (wanted == 0) {
-    const uint64_t work = ExtentOf(session, settings).mWork;
+int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested) {
+  int wanted = 1;
+  if (requested) {
+    wanted = *requested;
+  } else if (ExtentOf(session, settings).mWork >= kWorkForWorkers) {
     const auto cores = static_cast<int>(std::thread::hardware_concurrency());
-    wanted = work < kWorkForWorkers ? 1 : std::clamp(cores, 1, kMostWorkers);
+    wanted = std::clamp(cores, 1, kMostWorkers);
   }
   if (wanted <= 1) {
     return 1;

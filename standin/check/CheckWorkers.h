@@ -13,9 +13,10 @@
 
 namespace standin {
 
-// How many worker processes suit the check: requested when it is not 0,
-// else one for a small show and one per core (at most 16) for a large one.
-int WorkersFor(Session &session, const CheckSettings &settings, int requested);
+// How many worker processes suit the check: those requested, else one for
+// a small show and one per core (at most 16) for a large one; never more
+// than fit the memory the process may still take.
+int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested);
 
 // Checks the bins in worker processes, at most workers at a time, and
 // answers the cues here; the report is the one a single process makes.

@@ -35,12 +35,12 @@ bool LoadCues(const std::string &cuesPath, std::vector<std::string> &cues) {
 // The settings given, else the actor's defaults; the media type given, else
 // every one the bins file holds.
 CheckSettings SettingsFor(const Show &show) {
-  const EffectiveSearch effective = Effective(*show.mSession, show.mSearch);
+  const EffectiveSearch effective = show.mSession->Effective(show.mSearch);
   CheckSettings settings;
   settings.mDelimited = effective.mDelimited;
   settings.mDelimiter = static_cast<char>(effective.mDelimiter);
-  if (show.mSearch.mMedia != 0) {
-    settings.mMedia.push_back(show.mSearch.mMedia);
+  if (show.mSearch.mMedia) {
+    settings.mMedia.push_back(*show.mSearch.mMedia);
   } else {
     for (const auto &[media, names] : show.mBins.mByMedia) {
       settings.mMedia.push_back(media);
@@ -88,26 +88,22 @@ std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
 
 }  // namespace
 
-int RunCheck(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-             const std::string &cuesPath, const MscOptions &msc, const CheckJobs &jobs) {
-  MscListener listener;
-  if (!ReadMscListener(msc, listener)) {
-    return kExitError;
-  }
-  auto show = OpenShow(common, options, binsPath);
+int RunCheck(const CheckOptions &options) {
+  const CommonOptions &common = options.mCommon;
+  auto show = OpenShow(common, options.mSearch, options.mBinsPath);
   std::vector<std::string> cues;
-  if (!show || !LoadCues(cuesPath, cues)) {
+  if (!show || !LoadCues(options.mCuesPath, cues)) {
     return kExitError;
   }
   // The recording's cues follow the cue file's.
   const std::size_t fileCues = cues.size();
   std::optional<MscRead> read;
   std::optional<CheckView::Recorded> recorded;
-  if (!msc.mPath.empty()) {
-    if (!(read = LoadMscCues(msc))) {
+  if (!options.mMsc.mPath.empty()) {
+    if (!(read = LoadMscCues(options.mMsc))) {
       return kExitError;
     }
-    recorded.emplace(CheckView::Recorded{msc, *read, fileCues, {}});
+    recorded.emplace(CheckView::Recorded{options.mMsc, *read, fileCues, {}});
     for (const MscCue &cue : read->mCues) {
       if (cue.mHasNumber) {
         recorded->mLookedUp.push_back(&cue);
@@ -118,21 +114,21 @@ int RunCheck(const CommonOptions &common, const SearchOptions &options, const st
   Session &session = *show->mSession;
   const CheckSettings settings = SettingsFor(*show);
   // One process for a small show, or when every call is to be traced.
-  const int workers = common.mTrace ? 1 : WorkersFor(session, settings, jobs.mJobs);
+  const int workers = common.mTrace ? 1 : WorkersFor(session, settings, options.mJobs);
   const std::optional<CheckReport> report =
-      Check(*show, settings, cues, workers, jobs.mQuiet, common.mHangAfter);
+      Check(*show, settings, cues, workers, options.mQuiet, common.mHangAfter);
   if (!report) {
     return kExitError;
   }
   CheckView view(*show, settings, *report, recorded ? &*recorded : nullptr);
-  if (!cuesPath.empty()) {
-    view.mCueList = EscapedText(DisplayPath(cuesPath));
+  if (!options.mCuesPath.empty()) {
+    view.mCueList = EscapedText(DisplayPath(options.mCuesPath));
     view.mEmptyCueList = fileCues == 0;
   }
   if (common.mJson) {
     PrintCheckJson(view);
   } else {
-    PrintCheckText(view, !cuesPath.empty() || recorded.has_value());
+    PrintCheckText(view, !options.mCuesPath.empty() || recorded.has_value());
   }
   return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
 }

@@ -2,41 +2,63 @@
 // every command takes, the search options of find and check, exit statuses.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Msc.h"
 #include "Validate.h"
 
 namespace standin {
 
 // Options every command takes.
 struct CommonOptions {
-  std::string mModulePath;
+  std::string mModulePath;  // empty: the module beside the program
   bool mTrace = false;
   bool mJson = false;
   int mHangAfter = kDefaultHangSeconds;  // seconds a handler may go without a host call
 };
 
-// The search settings a command applies after the defaults.
+// The search settings given: each one not given leaves the actor's own
+// default. The media word and the delimiter are read against the module's
+// words and range once it is loaded (ResolveSearch).
 struct SearchOptions {
-  std::string mMedia;  // a media word or number; empty: the default
-  bool mPrefix = false;
-  bool mDelimited = false;
-  std::string mDelimiter;  // one character or a code; empty: the default
+  std::optional<std::string> mMedia;      // a media word or number
+  std::optional<bool> mDelimited;         // --delimited, or --prefix (false)
+  std::optional<std::string> mDelimiter;  // one character or a code
 };
 
 // --msc FILE: the cues a show controller sent, recorded as a MIDI file or a
-// SysEx dump, as the device and format given hear them (empty: all).
+// SysEx dump, as the listener hears them (every device and format unless
+// --msc-device or --msc-format says otherwise).
 struct MscOptions {
   std::string mPath;  // empty: none
-  std::string mDevice;
-  std::string mFormat;
+  MscListener mListener;
 };
 
-// How standin check spreads its work: jobs worker processes (0: one per
-// core for a large show), each checking one range of one media type.
-struct CheckJobs {
-  int mJobs = 0;
+struct FindOptions {
+  CommonOptions mCommon;
+  SearchOptions mSearch;
+  std::string mBinsPath;
+  std::vector<std::string> mNames;  // looked up first, in order
+  std::string mCuesPath;            // empty: none; its names follow those given
+  MscOptions mMsc;                  // the recording's cues come last
+};
+
+struct ListOptions {
+  CommonOptions mCommon;
+  std::optional<std::string> mMedia;  // not given: every media type the file holds
+  std::string mBinsPath;
+};
+
+struct CheckOptions {
+  CommonOptions mCommon;
+  SearchOptions mSearch;  // no media type: every one the file holds
+  std::string mBinsPath;
+  std::string mCuesPath;  // empty: none
+  MscOptions mMsc;
+  // Worker processes; not given: as many as suit the show (WorkersFor).
+  std::optional<int> mJobs;
   bool mQuiet = false;  // no progress on a terminal, no word on a long check
 };
 
@@ -45,16 +67,13 @@ inline constexpr int kExitAllMatched = 0;
 inline constexpr int kExitSomeUnmatched = 1;
 inline constexpr int kExitError = 2;
 
-// Looks up the names given, then those of the cue file (when not empty),
-// then the recording's cues.
-int RunFind(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-            const std::vector<std::string> &names, const std::string &cuesPath,
-            const MscOptions &msc);
+// Looks up the names given, then those of the cue file, then the
+// recording's cues.
+int RunFind(const FindOptions &options);
 int RunDescribe(const CommonOptions &common);
 // Prints each bin's number and name per media type (the one given, or all).
-int RunList(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath);
-int RunCheck(const CommonOptions &common, const SearchOptions &search, const std::string &binsPath,
-             const std::string &cuesPath, const MscOptions &msc, const CheckJobs &jobs);
+int RunList(const ListOptions &options);
+int RunCheck(const CheckOptions &options);
 // A check worker: its task on standard input, its findings on standard output.
 int RunCheckWorker();
 // Runs every validation test; prints a line per test and "N passed, M failed".

@@ -4,7 +4,6 @@
 #include <iostream>
 
 #include "CueSources.h"
-#include "MscCues.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -152,27 +151,21 @@ std::optional<CueSources> LoadCues(const std::vector<std::string> &given,
 
 }  // namespace
 
-int RunFind(const CommonOptions &common, const SearchOptions &options, const std::string &binsPath,
-            const std::vector<std::string> &given, const std::string &cuesPath,
-            const MscOptions &msc) {
-  MscListener listener;
-  if (!ReadMscListener(msc, listener)) {
-    return kExitError;
-  }
-  std::optional<CueSources> sources = LoadCues(given, cuesPath, msc);
+int RunFind(const FindOptions &options) {
+  const CommonOptions &common = options.mCommon;
+  std::optional<CueSources> sources = LoadCues(options.mNames, options.mCuesPath, options.mMsc);
   if (!sources) {
     return kExitError;
   }
-  auto show = OpenShow(common, options, binsPath);
+  auto show = OpenShow(common, options.mSearch, options.mBinsPath);
   if (!show) {
     return kExitError;
   }
   Session &session = *show->mSession;
   auto actor = session.NewActor();
-  session.Configure(*actor, show->mSearch.mMedia, show->mSearch.mDelimited,
-                    show->mSearch.mDelimiter);
+  session.Configure(*actor, show->mSearch);
   // What the actor now holds, for the report.
-  const EffectiveSearch effective = Effective(session, show->mSearch);
+  const EffectiveSearch effective = session.Effective(show->mSearch);
   const Searched searched{effective, MediaWordOf(session, effective.mMedia, "?"),
                           session.Bins(effective.mMedia)};
   std::vector<std::optional<Answer>> answers;

@@ -11,8 +11,8 @@ namespace {
 
 // The media types to list: the one given, else every one the file holds.
 std::vector<int> MediaToList(const Show &show) {
-  if (show.mSearch.mMedia != 0) {
-    return {show.mSearch.mMedia};
+  if (show.mSearch.mMedia) {
+    return {*show.mSearch.mMedia};
   }
   std::vector<int> media;
   for (const auto &[value, names] : show.mBins.mByMedia) {
@@ -23,9 +23,9 @@ std::vector<int> MediaToList(const Show &show) {
 
 }  // namespace
 
-int RunList(const CommonOptions &common, const SearchOptions &options,
-            const std::string &binsPath) {
-  auto show = OpenShow(common, options, binsPath);
+int RunList(const ListOptions &options) {
+  const CommonOptions &common = options.mCommon;
+  auto show = OpenShow(common, SearchOptions{options.mMedia, {}, {}}, options.mBinsPath);
   if (!show) {
     return kExitError;
   }

@@ -47,14 +47,15 @@ bool ReadMscFormat(const std::string &text, int &format) {
   return true;
 }
 
-bool ReadMscListener(const MscOptions &options, MscListener &out) {
-  if (!options.mDevice.empty() && !ReadMscDevice(options.mDevice, out.mDevice)) {
-    std::cerr << "standin: --msc-device " << ShowName(options.mDevice)
+bool ReadMscListener(const std::optional<std::string> &device,
+                     const std::optional<std::string> &format, MscListener &out) {
+  if (device && !ReadMscDevice(*device, out.mDevice)) {
+    std::cerr << "standin: --msc-device " << ShowName(*device)
               << " is not a device number from 0 to 111, a group g1 to g15, or all\n";
     return false;
   }
-  if (!options.mFormat.empty() && !ReadMscFormat(options.mFormat, out.mFormat)) {
-    std::cerr << "standin: --msc-format " << ShowName(options.mFormat)
+  if (format && !ReadMscFormat(*format, out.mFormat)) {
+    std::cerr << "standin: --msc-format " << ShowName(*format)
               << " is not a format number from 1 to 126, video, projection or all\n";
     return false;
   }
@@ -62,12 +63,8 @@ bool ReadMscListener(const MscOptions &options, MscListener &out) {
 }
 
 std::optional<MscRead> LoadMscCues(const MscOptions &options) {
-  MscListener listener;
-  if (!ReadMscListener(options, listener)) {
-    return std::nullopt;
-  }
   std::string error;
-  auto read = LoadMsc(options.mPath, listener, error);
+  auto read = LoadMsc(options.mPath, options.mListener, error);
   if (!read) {
     std::cerr << "standin: " << error << "\n";
     return std::nullopt;
@@ -150,9 +147,7 @@ std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
 }
 
 Json MscSummaryJson(const MscOptions &options, const MscRead &read) {
-  MscListener listener;
-  ReadMscDevice(options.mDevice.empty() ? "all" : options.mDevice, listener.mDevice);
-  ReadMscFormat(options.mFormat.empty() ? "all" : options.mFormat, listener.mFormat);
+  const MscListener &listener = options.mListener;
   Json messages = Json::object();
   for (const auto &[command, count] : read.mCommands) {
     messages[MscCommandName(command)] = count;

@@ -11,8 +11,8 @@
 
 namespace standin {
 
-// The recording's cues, or null after printing the error (an option's
-// value or the file's fault). Warnings go to standard error.
+// The recording's cues, or null after printing the file's fault. Warnings
+// go to standard error.
 std::optional<MscRead> LoadMscCues(const MscOptions &options);
 
 // "5", "g1" to "g15", or "all" (-1): false when the text is none of these.
@@ -21,9 +21,10 @@ bool ReadMscDevice(const std::string &text, int &device);
 // (-1): false when the text is none of these.
 bool ReadMscFormat(const std::string &text, int &format);
 
-// False after naming the option when --msc-device or --msc-format is not
-// one of its values; out is the listener they name.
-bool ReadMscListener(const MscOptions &options, MscListener &out);
+// False after naming the option when --msc-device or --msc-format, where
+// given, is not one of its values; out is the listener they name.
+bool ReadMscListener(const std::optional<std::string> &device,
+                     const std::optional<std::string> &format, MscListener &out);
 
 // Whether any of the recording's cues is looked up (has a Q_number).
 bool NamesACue(const MscRead &read);

@@ -79,27 +79,23 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   return session;
 }
 
-bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out) {
-  if (!options.mMedia.empty() && !ResolveMedia(session, options.mMedia, out.mMedia)) {
-    return false;
+bool ResolveSearch(const Session &session, const SearchOptions &options, SearchSettings &out) {
+  out.mDelimited = options.mDelimited;
+  if (options.mMedia) {
+    int media = 0;
+    if (!ResolveMedia(session, *options.mMedia, media)) {
+      return false;
+    }
+    out.mMedia = media;
   }
-  if (options.mPrefix) {
-    out.mDelimited = 0;
-  } else if (options.mDelimited) {
-    out.mDelimited = 1;
+  if (options.mDelimiter) {
+    long code = 0;
+    if (!ResolveDelimiter(session, *options.mDelimiter, code)) {
+      return false;
+    }
+    out.mDelimiter = static_cast<int>(code);
   }
-  return options.mDelimiter.empty() ||
-         ResolveDelimiter(session, options.mDelimiter, out.mDelimiter);
-}
-
-EffectiveSearch Effective(const Session &session, const ResolvedSearch &search) {
-  const ActorProperties &defaults = session.Resolved();
-  EffectiveSearch effective;
-  effective.mMedia = static_cast<int>(search.mMedia != 0 ? search.mMedia : defaults.mDefaultMedia);
-  effective.mDelimited =
-      (search.mDelimited >= 0 ? search.mDelimited : defaults.mDefaultDelimited) != 0;
-  effective.mDelimiter = search.mDelimiter >= 0 ? search.mDelimiter : defaults.mDefaultDelimiter;
-  return effective;
+  return true;
 }
 
 std::string MediaWordOf(const Session &session, int media, const std::string &fallback) {

@@ -17,36 +17,22 @@ namespace standin {
 // trace; null after printing the error.
 std::unique_ptr<Session> OpenSession(const CommonOptions &common);
 
-// The search options checked against the actor's own property text: what
-// to deliver after the defaults.
-struct ResolvedSearch {
-  int mMedia = 0;        // 0: keep the default
-  int mDelimited = -1;   // -1: keep the default
-  long mDelimiter = -1;  // -1: keep the default
-};
-// False after printing the error.
-bool ResolveSearch(const Session &session, const SearchOptions &options, ResolvedSearch &out);
-
-// The settings an instance works with once the resolved ones are
-// delivered: those given, else the defaults the property text announces.
-struct EffectiveSearch {
-  int mMedia = 0;
-  bool mDelimited = true;
-  long mDelimiter = 0;
-};
-EffectiveSearch Effective(const Session &session, const ResolvedSearch &search);
+// The search options read against the actor's own property text and media
+// words: what to deliver after the defaults. False after printing the
+// error.
+bool ResolveSearch(const Session &session, const SearchOptions &options, SearchSettings &out);
 
 // The media word the actor gives a media value, or fallback.
 std::string MediaWordOf(const Session &session, int media, const std::string &fallback);
 
-// The session, the resolved settings and the bins, which the host reads
+// The session, the settings resolved and the bins, which the host reads
 // where they stand (Session::LendBins): they come first, so that they outlive
 // the session, and a Show moved keeps them in place (a moved std::map keeps
 // its elements where they are).
 struct Show {
   Bins mBins;
   std::unique_ptr<Session> mSession;
-  ResolvedSearch mSearch;
+  SearchSettings mSearch;
 };
 // Null after printing what went wrong.
 std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 #include "Utf8.h"
 #endif
 
+#include "Arguments.h"
 #include "CheckWorkers.h"
 #include "Commands.h"
 #include "Crash.h"
@@ -35,76 +35,58 @@ constexpr const char *kHangAfterHelp =
     "Report the module as hung when a handler makes no host call for this many seconds, 1 to "
     "3600 (default: 5)";
 
-void AddCommon(CLI::App &command, standin::CommonOptions &common, std::string &hangAfter,
-               bool json) {
-  command.add_option("--module", common.mModulePath,
+void AddCommon(CLI::App &command, standin::Arguments &args, bool json) {
+  command.add_option("--module", args.mModulePath,
                      "The module file to load, a path from the current folder (default: the "
                      "tarvock module beside this program, or in the plug-in folder of its "
                      "install)");
-  command.add_option("--hang-after", hangAfter, kHangAfterHelp);
-  command.add_flag("--trace", common.mTrace,
+  command.add_option("--hang-after", args.mHangAfter, kHangAfterHelp);
+  command.add_flag("--trace", args.mTrace,
                    "Print every service call the actor makes, with its answer, on standard error");
   if (json) {
-    command.add_flag("--json", common.mJson, "Print the result as one JSON document");
+    command.add_flag("--json", args.mJson, "Print the result as one JSON document");
   }
 }
 
-void AddSearch(CLI::App &command, standin::SearchOptions &search, const char *mediaDefault) {
+void AddSearch(CLI::App &command, standin::Arguments &args, const char *mediaDefault) {
   command.add_option(
-      "--media", search.mMedia,
+      "--media", args.mMedia,
       std::string("Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: ") +
           mediaDefault + ")");
-  auto *prefix = command.add_flag("--prefix", search.mPrefix, "Match bin names by prefix");
-  auto *delimited = command.add_flag("--delimited", search.mDelimited,
+  auto *prefix = command.add_flag("--prefix", args.mPrefix, "Match bin names by prefix");
+  auto *delimited = command.add_flag("--delimited", args.mDelimited,
                                      "Match the part before the delimiter exactly (the default)");
   prefix->excludes(delimited);
-  command.add_option("--delimiter", search.mDelimiter,
+  command.add_option("--delimiter", args.mDelimiter,
                      "Delimiter: one character, or its code 32 to 126 (default: ':')");
 }
 
 // --msc and whom it is for, beside --cues.
-void AddMsc(CLI::App &command, standin::MscOptions &msc) {
-  command.add_option("--msc", msc.mPath,
+void AddMsc(CLI::App &command, standin::Arguments &args) {
+  command.add_option("--msc", args.mMscPath,
                      "The cues a show controller sent, recorded as a MIDI file or a SysEx dump "
                      "(.syx), or - for standard input: each MSC cue's answer, with its source");
-  command.add_option("--msc-device", msc.mDevice,
+  command.add_option("--msc-device", args.mMscDevice,
                      "The MSC device that hears the cues: 0 to 111, g1 to g15 for a group, or all "
                      "(the default)");
-  command.add_option("--msc-format", msc.mFormat,
+  command.add_option("--msc-format", args.mMscFormat,
                      "The MSC format that hears the cues: 1 to 126, video (48), projection (64), "
                      "or all (the default)");
 }
 
-// Every command's options, filled by the parser; numbers as given, read
-// once parsing is done.
-struct Arguments {
-  standin::CommonOptions mCommon;
-  standin::SearchOptions mSearch;
-  std::string mBinsPath;
-  std::vector<std::string> mNames;
-  std::string mCuesPath;
-  standin::MscOptions mMsc;
-  std::string mJobs;
-  std::string mSeed;
-  std::string mRounds;
-  std::string mHangAfter;
-  standin::CheckJobs mCheckJobs;
-  standin::ValidateOptions mValidate;
-};
-
 // A command that works on a show: the common options, a bins file, the
 // search settings.
-CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description, Arguments &args,
-                         const char *mediaDefault) {
+CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *description,
+                         standin::Arguments &args, const char *mediaDefault) {
   CLI::App *command = app.add_subcommand(name, description);
-  AddCommon(*command, args.mCommon, args.mHangAfter, true);
+  AddCommon(*command, args, true);
   command->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")
       ->required();
-  AddSearch(*command, args.mSearch, mediaDefault);
+  AddSearch(*command, args, mediaDefault);
   return command;
 }
 
-CLI::App *AddFind(CLI::App &app, Arguments &args) {
+CLI::App *AddFind(CLI::App &app, standin::Arguments &args) {
   CLI::App *find = AddShowCommand(
       app, "find", "Look up names in a bins file, one trigger each, and print the bin each selects",
       args, "video");
@@ -113,29 +95,29 @@ CLI::App *AddFind(CLI::App &app, Arguments &args) {
   find->add_option("--cues", args.mCuesPath,
                    "A file of cue names, one a line (quoted as in a bins file), looked up after "
                    "the names given");
-  AddMsc(*find, args.mMsc);
+  AddMsc(*find, args);
   return find;
 }
 
-CLI::App *AddList(CLI::App &app, Arguments &args) {
+CLI::App *AddList(CLI::App &app, standin::Arguments &args) {
   CLI::App *list = app.add_subcommand(
       "list", "Print each bin's number and name per media type, as the actor counts them");
-  AddCommon(*list, args.mCommon, args.mHangAfter, true);
+  AddCommon(*list, args, true);
   list->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")->required();
-  list->add_option("--media", args.mSearch.mMedia,
+  list->add_option("--media", args.mMedia,
                    "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: every media "
                    "type the bins file holds)");
   return list;
 }
 
-CLI::App *AddDescribe(CLI::App &app, Arguments &args) {
+CLI::App *AddDescribe(CLI::App &app, standin::Arguments &args) {
   CLI::App *describe = app.add_subcommand(
       "describe", "Print the actor's identity, properties, help texts and area size");
-  AddCommon(*describe, args.mCommon, args.mHangAfter, false);
+  AddCommon(*describe, args, false);
   return describe;
 }
 
-CLI::App *AddCheck(CLI::App &app, Arguments &args) {
+CLI::App *AddCheck(CLI::App &app, standin::Arguments &args) {
   CLI::App *check = AddShowCommand(
       app, "check",
       "Find bins a cue can never reach, asking the actor itself for each bin's own text", args,
@@ -143,20 +125,19 @@ CLI::App *AddCheck(CLI::App &app, Arguments &args) {
   check->add_option(
       "--jobs", args.mJobs,
       "Worker processes for a large show, 1 to 256 (default: one per core, up to 16)");
-  check->add_flag("--quiet", args.mCheckJobs.mQuiet,
+  check->add_flag("--quiet", args.mQuiet,
                   "No progress line on a terminal, and no word before a long check");
   check->add_option("--cues", args.mCuesPath,
                     "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
                     "in both modes");
-  AddMsc(*check, args.mMsc);
+  AddMsc(*check, args);
   return check;
 }
 
-CLI::App *AddValidate(CLI::App &app, Arguments &args) {
-  standin::ValidateOptions &validate = args.mValidate;
+CLI::App *AddValidate(CLI::App &app, standin::Arguments &args) {
   CLI::App *command = app.add_subcommand(
       "validate", "Misuse the module as a host may, each test in a child process of its own");
-  command->add_option("--module", validate.mModulePath,
+  command->add_option("--module", args.mModulePath,
                       "The module file to validate, a path from the current folder (default: the "
                       "tarvock module beside this program, or in the plug-in folder of its "
                       "install)");
@@ -165,66 +146,70 @@ CLI::App *AddValidate(CLI::App &app, Arguments &args) {
   command->add_option("--rounds", args.mRounds,
                       "Fuzz sequences to run, 1 to 10000000 (default: 300)");
   command->add_option("--hang-after", args.mHangAfter, kHangAfterHelp);
-  command->add_flag("--json", validate.mJson, "Print the verdicts as one JSON document");
-  command->add_flag("--in-process", validate.mInProcess,
+  command->add_flag("--json", args.mJson, "Print the verdicts as one JSON document");
+  command->add_flag("--in-process", args.mInProcess,
                     "Run every test in this process (for memory checkers)");
-  command->add_option("--only", validate.mOnly, "Run one test and print its verdict")->group("");
+  command->add_option("--only", args.mOnly, "Run one test and print its verdict")->group("");
   return command;
 }
 
-// The numbers given as text, each within its range.
-bool ReadNumbers(const CLI::App &command, const CLI::App &check, const CLI::App &validate,
-                 Arguments &args) {
-  using standin::ParseWholeNumber;
-  if (command.count("--hang-after") > 0 &&
-      !ParseWholeNumber("--hang-after", args.mHangAfter, 1, 3600, args.mCommon.mHangAfter)) {
-    return false;
-  }
-  args.mValidate.mHangAfter = args.mCommon.mHangAfter;
-  if (check.parsed() && check.count("--jobs") > 0 &&
-      !ParseWholeNumber("--jobs", args.mJobs, 1, 256, args.mCheckJobs.mJobs)) {
-    return false;
-  }
-  if (validate.parsed() && validate.count("--rounds") > 0 &&
-      !ParseWholeNumber("--rounds", args.mRounds, 1, 10000000, args.mValidate.mRounds)) {
-    return false;
-  }
-  args.mValidate.mSeedGiven = validate.count("--seed") > 0;
-  return !args.mValidate.mSeedGiven ||
-         ParseWholeNumber("--seed", args.mSeed, uint64_t{0}, std::numeric_limits<uint64_t>::max(),
-                          args.mValidate.mSeed);
-}
-
-int RunCommand(const CLI::App &app, Arguments &args) {
-  const CLI::App &check = *app.get_subcommand("check");
-  const CLI::App &validate = *app.get_subcommand("validate");
-  if (!ReadNumbers(*app.get_subcommands().front(), check, validate, args)) {
+int RunValidate(const CLI::App &command, const standin::Arguments &args) {
+  standin::ValidateOptions options;
+  if (!standin::ReadValidate(command, args, options)) {
     return kExitError;
   }
-  if (validate.parsed()) {
-    // A test run in a child process gives its hang as its verdict; the
-    // tests run in this process end it as any command does.
-    if (!args.mValidate.mOnly.empty()) {
-      standin::ReportHangs(args.mValidate.mHangAfter, standin::ReportHangAsVerdict);
-    } else if (args.mValidate.mInProcess) {
-      standin::ReportHangs(args.mValidate.mHangAfter);
-    }
-    return standin::RunValidate(args.mValidate);
+  // A test run in a child process gives its hang as its verdict; the
+  // tests run in this process end it as any command does.
+  if (!options.mOnly.empty()) {
+    standin::ReportHangs(options.mHangAfter, standin::ReportHangAsVerdict);
+  } else if (options.mInProcess) {
+    standin::ReportHangs(options.mHangAfter);
+  }
+  return standin::RunValidate(options);
+}
+
+// Every command but validate: the command's options read, then the crash
+// and hang reports set up, then the command.
+template <typename Options>
+int RunWithReports(const CLI::App &command, const standin::Arguments &args,
+                   bool (*read)(const CLI::App &, const standin::Arguments &, Options &),
+                   int (*run)(const Options &)) {
+  Options options;
+  if (!read(command, args, options)) {
+    return kExitError;
   }
   standin::ReportCrashes();
-  standin::ReportHangs(args.mCommon.mHangAfter);
-  if (app.get_subcommand("find")->parsed()) {
-    return standin::RunFind(args.mCommon, args.mSearch, args.mBinsPath, args.mNames, args.mCuesPath,
-                            args.mMsc);
+  standin::ReportHangs(options.mCommon.mHangAfter);
+  return run(options);
+}
+
+// describe takes the common options alone.
+struct DescribeOptions {
+  standin::CommonOptions mCommon;
+};
+bool ReadDescribe(const CLI::App &command, const standin::Arguments &args, DescribeOptions &out) {
+  return standin::ReadCommon(command, args, out.mCommon);
+}
+int RunDescribe(const DescribeOptions &options) {
+  return standin::RunDescribe(options.mCommon);
+}
+
+int RunCommand(const CLI::App &app, const standin::Arguments &args) {
+  const CLI::App &command = *app.get_subcommands().front();
+  const std::string name = command.get_name();
+  if (name == "validate") {
+    return RunValidate(command, args);
   }
-  if (app.get_subcommand("list")->parsed()) {
-    return standin::RunList(args.mCommon, args.mSearch, args.mBinsPath);
+  if (name == "find") {
+    return RunWithReports(command, args, standin::ReadFind, standin::RunFind);
   }
-  if (check.parsed()) {
-    return standin::RunCheck(args.mCommon, args.mSearch, args.mBinsPath, args.mCuesPath, args.mMsc,
-                             args.mCheckJobs);
+  if (name == "list") {
+    return RunWithReports(command, args, standin::ReadList, standin::RunList);
   }
-  return standin::RunDescribe(args.mCommon);
+  if (name == "check") {
+    return RunWithReports(command, args, standin::ReadCheck, standin::RunCheck);
+  }
+  return RunWithReports(command, args, ReadDescribe, RunDescribe);
 }
 
 int Run(int argc, char **argv) {
@@ -233,7 +218,7 @@ int Run(int argc, char **argv) {
       "bins, and shows what the actor publishes."};
   app.set_version_flag("--version", "standin " TARVOCK_VERSION);
   app.require_subcommand(1);
-  Arguments args;
+  standin::Arguments args;
   for (CLI::App *command : {AddFind(app, args), AddList(app, args), AddDescribe(app, args),
                             AddCheck(app, args), AddValidate(app, args)}) {
     command->allow_extras();

@@ -125,17 +125,23 @@ std::unique_ptr<Instance> Session::NewActor() {
   return actor;
 }
 
-void Session::Configure(Instance &actor, int media, int delimited, long delimiter) {
-  if (media > 0) {
-    actor.ApplyInt(mResolved.mMediaType, media);
-    mActors[actor.PropertiesRef()].mMedia = media;
+void Session::Configure(Instance &actor, const SearchSettings &search) {
+  if (search.mMedia) {
+    actor.ApplyInt(mResolved.mMediaType, *search.mMedia);
+    mActors[actor.PropertiesRef()].mMedia = *search.mMedia;
   }
-  if (delimited >= 0) {
-    actor.ApplyInt(mResolved.mDelimited, delimited, kValueTypeBool);
+  if (search.mDelimited) {
+    actor.ApplyInt(mResolved.mDelimited, *search.mDelimited ? 1 : 0, kValueTypeBool);
   }
-  if (delimiter >= 0) {
-    actor.ApplyInt(mResolved.mDelimiter, static_cast<int32_t>(delimiter));
+  if (search.mDelimiter) {
+    actor.ApplyInt(mResolved.mDelimiter, *search.mDelimiter);
   }
+}
+
+EffectiveSearch Session::Effective(const SearchSettings &search) const {
+  return {search.mMedia.value_or(static_cast<int>(mResolved.mDefaultMedia)),
+          search.mDelimited.value_or(mResolved.mDefaultDelimited != 0),
+          search.mDelimiter.value_or(static_cast<int>(mResolved.mDefaultDelimiter))};
 }
 
 Lookup Session::Find(Instance &actor, const std::string &name) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,6 +66,22 @@ class Lookup {
   std::string mFault;
 };
 
+// Search settings to deliver to an instance: each one not given leaves its
+// input as it stands.
+struct SearchSettings {
+  std::optional<int> mMedia;  // a media type value
+  std::optional<bool> mDelimited;
+  std::optional<int> mDelimiter;  // a character's code
+};
+
+// The settings an instance searches with once some are delivered: those
+// given, else the defaults the property text announces.
+struct EffectiveSearch {
+  int mMedia = 0;
+  bool mDelimited = false;
+  int mDelimiter = 0;
+};
+
 class Session {
  public:
   // Null with a message in error when the module does not load, its
@@ -101,10 +118,11 @@ class Session {
   // the property text, as the host delivers them (triggers excepted).
   std::unique_ptr<Instance> NewActor();
 
-  // Delivers search settings to their inputs; a negative value leaves that
-  // input as it is. The media type delivered is the one the instance's
-  // lookups are judged against.
-  void Configure(Instance &actor, int media, int delimited, long delimiter);
+  // Delivers the settings given to their inputs. The media type delivered
+  // is the one the instance's lookups are judged against.
+  void Configure(Instance &actor, const SearchSettings &search);
+  // What an instance searches with after Configure(search).
+  EffectiveSearch Effective(const SearchSettings &search) const;
 
   // Delivers the name and a trigger; reads what the actor published and
   // judges it against the bins of the instance's media type.

@@ -371,7 +371,7 @@ void ManyBins(Host &host, Instance &actor, const Finder &find) {
     names.push_back(std::to_string(bin) + ":C");
   }
   host.SetBins(1, names);
-  find.mSession.Configure(actor, 1, -1, -1);
+  find.mSession.Configure(actor, {1, {}, {}});
   find(std::to_string(kBins), kBins, kBins, "100,000 bins, the last matches");
   find("none", 0, kBins + 1, "100,000 bins, none matches");
 }
@@ -383,7 +383,7 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
   const Finder find{session, *actor, outcome};
   OddAnswers(host, find);
   NameLengths(host, *actor, find);
-  session.Configure(*actor, 3, -1, -1);  // MIDI: no bins at all
+  session.Configure(*actor, {3, {}, {}});  // MIDI: no bins at all
   find("x", 0, 1, "empty media type");
   ManyBins(host, *actor, find);
   outcome.Expect(host.mFaults.empty() && host.mReports.empty(), "faults or reports on the way");
