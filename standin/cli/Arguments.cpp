@@ -30,10 +30,15 @@ SearchOptions ReadSearch(const CLI::App &command, const Arguments &args) {
 }
 
 // --msc, and whom it is for: --msc-device and --msc-format say who hears a
-// recording.
+// recording, and mean nothing without one.
 bool ReadMsc(const CLI::App &command, const Arguments &args, MscOptions &out) {
   const std::optional<std::string> device = Given(command, "--msc-device", args.mMscDevice);
   const std::optional<std::string> format = Given(command, "--msc-format", args.mMscFormat);
+  if (command.count("--msc") == 0 && (device || format)) {
+    std::cerr << "standin: " << (device ? "--msc-device" : "--msc-format")
+              << " is given without --msc, the recording whose cues it selects\n";
+    return false;
+  }
   out.mPath = args.mMscPath;
   return ReadMscListener(device, format, out.mListener);
 }

@@ -49,7 +49,30 @@ bool KnownCommand(const CLI::App &app, int argc, char **argv) {
   return true;
 }
 
-std::string ParseErrorText(const CLI::ParseError &error) {
+namespace {
+
+// An option that takes a value and was given more than once, in the
+// program's words ("--msc is given twice"); empty when there is none.
+std::string RepeatedOption(const CLI::App &app) {
+  for (const CLI::App *command : app.get_subcommands()) {
+    for (const CLI::Option *option : command->get_options()) {
+      const std::size_t count = option->count();
+      if (option->get_positional() || option->get_type_size() == 0 || count < 2) {
+        continue;
+      }
+      return option->get_name() + " is given " +
+             (count == 2 ? std::string("twice") : std::to_string(count) + " times");
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string ParseErrorText(const CLI::App &app, const CLI::ParseError &error) {
+  if (std::string repeated = RepeatedOption(app); !repeated.empty()) {
+    return repeated;
+  }
   std::string text = error.what();
   while (!text.empty() && text.back() == '\n') {
     text.pop_back();

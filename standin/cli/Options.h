@@ -16,8 +16,9 @@ namespace standin {
 // neither a command nor --help or --version.
 bool KnownCommand(const CLI::App &app, int argc, char **argv);
 
-// The parser's message, as one line.
-std::string ParseErrorText(const CLI::ParseError &error);
+// The parser's message, as one line; an option given twice is named as
+// such, in the program's words.
+std::string ParseErrorText(const CLI::App &app, const CLI::ParseError &error);
 
 // The arguments after the first "--" that follows the command: names,
 // whatever they begin with, never options. The parser gets the arguments

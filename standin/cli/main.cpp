@@ -233,7 +233,7 @@ int Run(int argc, char **argv) {
   } catch (const CLI::Success &e) {
     return app.exit(e);  // --help or --version, on standard output
   } catch (const CLI::ParseError &e) {
-    std::cerr << "standin: " << standin::ParseErrorText(e) << "\n";
+    std::cerr << "standin: " << standin::ParseErrorText(app, e) << "\n";
     return kExitError;
   }
   if (!standin::OptionsAreSound(*app.get_subcommands().front(), operands)) {
