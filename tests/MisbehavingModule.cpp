@@ -6,6 +6,9 @@
 //   "zero"      publishes bin 0, and the found trigger
 //   "negative"  publishes bin -1, and the found trigger
 //   "exit"      ends the process with status 0, inside ApplyInputValue
+//   "crash"     writes through a null pointer, inside ApplyInputValue
+//   "abort"     aborts, inside ApplyInputValue
+//   "hang"      never returns from ApplyInputValue, and makes no host call
 // and the same three faults on names an MSC cue can be (digits and "."):
 // "1000000" as "far", "0.1" as "no-found", "0.2" as "no-bin".
 // Any other name is searched for as the actor does. The stand-in host must
@@ -27,6 +30,11 @@ void Publish(HostParams *params, ActorInfo *ioActorInfo, int32_t output, uint16_
   value.mPayload.mInt = payload;
   params->mServices->PublishOutput(ioActorInfo->mPropertiesRef, output, &value);
 }
+
+// Read at run time, so that the compiler cannot see the write is through
+// null, or that the loop never ends.
+int *volatile sNowhere = nullptr;
+volatile bool sSpin = true;
 
 bool Named(const char *name) {
   return std::strcmp(sName, name) == 0;
@@ -58,6 +66,14 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
     }
     if (Named("exit")) {
       std::exit(0);
+    }
+    if (Named("crash")) {
+      *sNowhere = 1;
+    }
+    if (Named("abort")) {
+      std::abort();
+    }
+    while (Named("hang") && sSpin) {
     }
   }
   ApplyInputValue(params, ioActorInfo, index, unused, value);

@@ -46,6 +46,11 @@ quote_each(call ${command} ${PROGRAM} ${args})
 quote_each(options ${redirect})
 cmake_language(EVAL CODE "execute_process(COMMAND ${call} RESULT_VARIABLE status ${options})")
 
+# Standard output sent to a file is checked in the file.
+if(OUTPUT_TO AND (STDOUT OR STDOUT_MATCH))
+  file(READ ${OUTPUT_TO} out)
+endif()
+
 set(failures "")
 if(NOT status STREQUAL EXIT)
   string(APPEND failures "exit status ${status}, expected ${EXIT}\n")
