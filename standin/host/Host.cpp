@@ -19,7 +19,13 @@ constexpr uint8_t kBlockFill = 0xCD;
 
 // The unique id QueryMediaBin writes for a bin: its media code in the
 // millions, its number below (the actor never reads it).
-constexpr int32_t kBinIdsPerMediaCode = 1000000;
+constexpr uint32_t kBinIdsPerMediaCode = 1000000;
+
+// Reckoned modulo 2^32, so that the bin numbers a walk may ask for near
+// INT32_MAX wrap rather than overflow.
+int32_t BinUniqueId(uint16_t mediaType, int32_t bin) {
+  return static_cast<int32_t>(mediaType * kBinIdsPerMediaCode + static_cast<uint32_t>(bin));
+}
 
 // ---- The services, under the names the plug-in calls them by. ----
 
@@ -130,8 +136,38 @@ int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
   return 0;
 }
 
-bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, char *name,
-                            int32_t *binUniqueID, int32_t *mediaCount) {
+// Copies a packed name with its NUL, 1 to kBinNameBufferBytes bytes. Most
+// names of a show are short, and for 4 to 16 bytes two overlapping moves
+// each way, with no call, write exactly those bytes; the rest go through
+// memcpy.
+inline void CopyName(char *to, const char *from, std::size_t size) {
+  if (size - 8 <= 8) {
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+  } else if (size - 4 < 4) {
+    uint32_t head = 0;
+    uint32_t tail = 0;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+  } else {
+    std::memcpy(to, from, size);
+  }
+}
+
+// A query on the full path: a test's answer function, the call log or a
+// trace may run here, and a trace may block on its output, so the watchdog's
+// bracket marks the host as answering for as long as it takes. Kept out of
+// line and cold so that the plain path below stays a leaf with no guarded
+// frame (the Call and its string live here).
+[[gnu::noinline, gnu::cold]] bool8 QueryMediaBinInFull(ActorInfo *info, uint16_t mediaType,
+                                                       int32_t bin, char *name,
+                                                       int32_t *binUniqueID, int32_t *mediaCount) {
   const HostServiceCall serving;
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
@@ -144,6 +180,30 @@ bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, ch
                  answer});
   }
   return answer;
+}
+
+// Every walk asks this once per bin. The plain answer neither records, calls
+// out nor blocks, so one activity move is all the watchdog needs to see that
+// the module is still calling; anything else goes to the full path.
+bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, char *name,
+                            int32_t *binUniqueID, int32_t *mediaCount) {
+  Host &host = *Host::Current();
+  const HeldBins *held = host.PlainBins(mediaType);
+  if (held == nullptr) [[unlikely]] {
+    return QueryMediaBinInFull(info, mediaType, bin, name, binUniqueID, mediaCount);
+  }
+  NoteHostAnswered();
+  ++host.mQueryCount;
+  *binUniqueID = BinUniqueId(mediaType, bin);
+  *mediaCount = static_cast<int32_t>(held->mCount);
+  // Bin 0 and below wrap to beyond any count.
+  const std::size_t index = static_cast<std::size_t>(bin) - 1;
+  if (index >= held->mCount) {
+    return 0;
+  }
+  const std::size_t start = held->mStarts[index];
+  CopyName(name, held->mPacked + start, held->mStarts[index + 1] - start);
+  return 1;
 }
 
 // Fills an entry the plug-in must never call with a recognisable address.
@@ -253,11 +313,12 @@ void Host::MediaBins::Pack(const std::vector<std::string> &names) {
     mPacked.push_back('\0');
     mStarts.push_back(mPacked.size());
   }
+  mHeld = {mPacked.data(), mStarts.data(), names.size()};
 }
 
 Host::MediaBins &Host::FreshBins(uint16_t mediaCode) {
   mBins.erase(mediaCode);
-  mQueriedBins = nullptr;
+  ForgetQueried();
   return mBins[mediaCode];
 }
 
@@ -336,14 +397,13 @@ void Host::Record(Call call) {
 uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
                           int32_t *mediaCount) {
   ++mQueryCount;
-  if (mQueriedBins == nullptr || mQueriedMedia != mediaType) {
-    static const MediaBins kNone;
+  if (mQueriedMedia != mediaType) {
     const auto found = mBins.find(mediaType);
-    mQueriedBins = found != mBins.end() ? &found->second : &kNone;
+    mQueried = found != mBins.end() ? found->second.mHeld : HeldBins{};
     mQueriedMedia = mediaType;
   }
-  const MediaBins &bins = *mQueriedBins;
-  const std::size_t count = bins.Names().size();
+  const HeldBins &bins = mQueried;
+  const std::size_t count = bins.mCount;
   const std::size_t index = static_cast<std::size_t>(bin) - 1;
   const bool exists = bin >= 1 && index < count;
   const uint8_t answer = mQueryAnswer ? mQueryAnswer(mediaType, bin) : (exists ? 1 : 0);
@@ -351,12 +411,12 @@ uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *
     // The host's limit: at most kBinNameBufferBytes with the NUL, packed that way.
     if (exists) {
       const std::size_t start = bins.mStarts[index];
-      std::memcpy(name, bins.mPacked.data() + start, bins.mStarts[index + 1] - start);
+      std::memcpy(name, bins.mPacked + start, bins.mStarts[index + 1] - start);
     } else {
       name[0] = '\0';
     }
   }
-  *binUniqueID = static_cast<int32_t>(mediaType) * kBinIdsPerMediaCode + bin;
+  *binUniqueID = BinUniqueId(mediaType, bin);
   *mediaCount = static_cast<int32_t>(count);
   return answer;
 }

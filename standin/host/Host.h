@@ -74,6 +74,15 @@ struct Draw {
   const ActorPicture *mPicture;
 };
 
+// One media type's bins as a query reads them: the names packed end to end,
+// each cut to the host's kBinNameMaxLength bytes and NUL-terminated, where
+// each begins (one more than the count: the end), and how many there are.
+struct HeldBins {
+  const char *mPacked = nullptr;
+  const std::size_t *mStarts = nullptr;
+  std::size_t mCount = 0;
+};
+
 // Only one Host is current at a time: the services carry no host context, so
 // they answer from the host constructed last.
 class Host {
@@ -100,7 +109,7 @@ class Host {
   const std::vector<std::string> &Bins(uint16_t mediaCode) const;
   void ClearBins() {
     mBins.clear();
-    mQueriedBins = nullptr;
+    ForgetQueried();
   }
 
   // Test controls. Unset, QueryMediaBin answers 1 for a bin that exists and
@@ -158,6 +167,14 @@ class Host {
   void CheckGuards(const char *after);
 
   // Called by the service functions.
+  //
+  // The bins a plain query may answer from, or null when the query must take
+  // the full path: when calls are logged or traced, a test answers, or the
+  // media type is not the one the last query resolved.
+  const HeldBins *PlainBins(uint16_t mediaType) const {
+    const bool plain = !mLogging && !mOnCall && !mQueryAnswer && mQueriedMedia == mediaType;
+    return plain ? &mQueried : nullptr;
+  }
   void Record(Call call);
   uint8_t AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
                       int32_t *mediaCount);
@@ -169,8 +186,8 @@ class Host {
   GuardedBuffer mServices{sizeof(HostServices), 0, "the host's service table",
                           alignof(HostServices)};
   // One media type's bins: the names, and the same names packed end to end
-  // (each cut to the host's kBinNameMaxLength bytes and NUL-terminated) so that a walk reads
-  // memory in order.
+  // so that a walk reads memory in order, resolved once into mHeld when the
+  // show is held.
   struct MediaBins {
     MediaBins() = default;
     MediaBins(const MediaBins &) = delete;  // made in place, never copied
@@ -182,12 +199,20 @@ class Host {
     const std::vector<std::string> *mLent = nullptr;  // the caller's names, or null
     std::string mPacked;
     std::vector<std::size_t> mStarts;  // one more than names: the end
+    HeldBins mHeld;
   };
   MediaBins &FreshBins(uint16_t mediaCode);
+  void ForgetQueried() {
+    mQueriedMedia = kNoMediaQueried;
+    mQueried = {};
+  }
   std::map<uint16_t, MediaBins> mBins;
-  // The bins the last query asked for: a walk asks for one media type many times.
-  uint16_t mQueriedMedia = 0;
-  const MediaBins *mQueriedBins = nullptr;
+  // The bins the last query asked for, copied here so that a query reads them
+  // from the host itself: a walk asks for one media type many times. Wider
+  // than a media type, so that "none yet" is no media type.
+  static constexpr uint32_t kNoMediaQueried = 0x10000;
+  uint32_t mQueriedMedia = kNoMediaQueried;
+  HeldBins mQueried;
   struct Block {
     std::unique_ptr<GuardedBuffer> mBuffer;
     const void *mOwner;    // the instance served when it was allocated

@@ -32,9 +32,10 @@ bool InModuleCallOnThisThread() noexcept;
 
 namespace detail {
 // Moved by the thread that calls the module, read by a watchdog: by one at
-// the start and at the end of every host service, so that it is odd while
-// the host answers one (services do not nest), and by two at every handler
-// call and return. Only its changes matter, so a plain load and store do:
+// the start and at the end of every host service that may take time, so that
+// it is odd while the host answers one (services do not nest), by two at an
+// answer that cannot (a plain bin query), and by two at every handler call
+// and return. Only its changes matter, so a plain load and store do:
 // no locked increment on the path of every bin query.
 inline std::atomic<uint32_t> gModuleActivity{0};
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
@@ -54,6 +55,13 @@ class HostServiceCall {
   HostServiceCall(const HostServiceCall &) = delete;
   HostServiceCall &operator=(const HostServiceCall &) = delete;
 };
+
+// Tells the watchdog that the module called the host, for an answer that
+// neither blocks nor calls out: the host is done with it at once, so it is
+// never seen as answering.
+inline void NoteHostAnswered() noexcept {
+  detail::MoveActivity(2);
+}
 
 // What a watchdog on another thread reads to tell a module that has gone
 // silent: a count that moves at every handler call and every host service,
