@@ -52,6 +52,7 @@ set(standin_show_sources
   ${tarvock_root}/standin/show/AscFile.cpp
   ${tarvock_root}/standin/show/AscLines.cpp
   ${tarvock_root}/standin/show/BinsFile.cpp
+  ${tarvock_root}/standin/show/LineReader.cpp
   ${tarvock_root}/standin/show/MidiFile.cpp
   ${tarvock_root}/standin/show/MidiTime.cpp
   ${tarvock_root}/standin/show/Msc.cpp

@@ -42,6 +42,11 @@ TEST(BinsFile, EachLineReadsAsTheNameItWrites) {
       // A UTF-8 byte order mark is skipped at the start of the file only.
       {"\xEF\xBB\xBF[video]\nx\n", 1, {"x"}},
       {"\xEF\xBB\xBF# c\n[video]\n\xEF\xBB\xBFx\n", 1, {"\xEF\xBB\xBFx"}},
+      // A 0x1A as the file's last byte (copy a+b c ends so) is left out;
+      // anywhere else it is a byte of the name.
+      {"[video]\r\na\r\nb\r\n\x1A", 1, {"a", "b"}},
+      {"[video]\na\x1A", 1, {"a"}},
+      {"[video]\n\x1A\nb\x1A\x1A", 1, {"\x1A", "b\x1A"}},
   };
   for (const auto &c : cases) {
     std::string error;
@@ -134,6 +139,37 @@ TEST(BinsFile, CueListsShareTheNameRules) {
   std::istringstream bad("10\n lead\n");
   EXPECT_FALSE(standin::ParseNameList(bad, "show.cues", error).has_value());
   EXPECT_EQ(error.substr(0, 12), "show.cues:2:");
+}
+
+// The mark left out is said once, as a note naming the file; a file
+// without it, or one that ends with it elsewhere than its last byte, has no
+// note.
+TEST(BinsFile, TheEndOfFileMarkIsNoted) {
+  const std::string note =
+      "show.bins: its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out";
+  const struct {
+    std::string text;
+    bool noted;
+  } cases[] = {
+      {"[video]\na\n\x1A", true},
+      {"\x1A", true},
+      {"[video]\na\n", false},
+      {"[video]\n\x1A\n", false},
+  };
+  for (const auto &c : cases) {
+    std::istringstream bins(c.text);
+    std::string error;
+    std::string said;
+    ASSERT_TRUE(standin::ParseBins(bins, "show.bins", kWords, error, &said).has_value()) << error;
+    EXPECT_EQ(said, c.noted ? note : "") << c.text;
+  }
+  std::istringstream cues("10\r\n11\r\n\x1A");
+  std::string error;
+  std::string said;
+  const auto names = standin::ParseNameList(cues, "show.cues", error, &said);
+  ASSERT_TRUE(names.has_value()) << error;
+  EXPECT_EQ(*names, (std::vector<std::string>{"10", "11"}));
+  EXPECT_EQ(said, "show.cues: its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out");
 }
 
 TEST(BinsFile, MediaWordsAndNumbersAndTheHostCodes) {

@@ -23,10 +23,14 @@ bool LoadCues(const std::string &cuesPath, std::vector<std::string> &cues) {
     return true;
   }
   std::string error;
-  auto loaded = LoadNameList(cuesPath, error);
+  std::string note;
+  auto loaded = LoadNameList(cuesPath, error, &note);
   if (!loaded) {
     std::cerr << "standin: " << error << "\n";
     return false;
+  }
+  if (!note.empty()) {
+    std::cerr << "standin: note: " << note << "\n";
   }
   cues = std::move(*loaded);
   return true;

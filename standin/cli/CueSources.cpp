@@ -86,10 +86,14 @@ std::unique_ptr<CueSource> LoadNameCues(const std::vector<std::string> &given,
   }
   // The cue list's reader holds its names to the same limit.
   std::string error;
-  const auto cues = LoadNameList(cuesPath, error);
+  std::string note;
+  const auto cues = LoadNameList(cuesPath, error, &note);
   if (!cues) {
     std::cerr << "standin: " << error << "\n";
     return nullptr;
+  }
+  if (!note.empty()) {
+    std::cerr << "standin: note: " << note << "\n";
   }
   // An empty cue list looks up nothing: never a silent success.
   if (cues->empty()) {

@@ -112,10 +112,14 @@ std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &o
     return std::nullopt;
   }
   std::string error;
-  auto bins = LoadBinsFile(binsPath, show.mSession->Words(), error);
+  std::string note;
+  auto bins = LoadBinsFile(binsPath, show.mSession->Words(), error, &note);
   if (!bins) {
     std::cerr << "standin: " << error << "\n";
     return std::nullopt;
+  }
+  if (!note.empty()) {
+    std::cerr << "standin: note: " << note << "\n";
   }
   show.mBins = std::move(*bins);
   show.mSession->LendBins(show.mBins);

@@ -1,9 +1,13 @@
 #include "BinsFile.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "Files.h"
+#include "LineReader.h"
 #include "Quoting.h"
 
 namespace standin {
@@ -14,9 +18,37 @@ bool IsSpecialEdge(char c) {
   return c == ' ' || c == '#' || c == '[' || c == '"';
 }
 
-bool NeedsQuotes(const std::string &name) {
+bool HoldsTabOrLineEnd(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// Eight bytes at a time, as every name of a show is tried: a word with no
+// byte under 0x0E holds no tab, CR or LF; one that has such a byte is
+// looked at byte by byte.
+bool HoldsTabOrLineEndFast(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101U;
+  constexpr uint64_t kHighBits = 0x8080808080808080U;
+  const auto someByteUnder0E = [&](std::size_t at) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return ((word - kOnes * 0x0E) & ~word & kHighBits) != 0;
+  };
+  if (text.size() < sizeof(uint64_t)) {
+    return HoldsTabOrLineEnd(text);
+  }
+  const std::size_t last = text.size() - sizeof(uint64_t);  // the last word, overlapping
+  for (std::size_t at = 0; at < last; at += sizeof(uint64_t)) {
+    if (someByteUnder0E(at)) {
+      return HoldsTabOrLineEnd(text);
+    }
+  }
+  return someByteUnder0E(last) && HoldsTabOrLineEnd(text);
+}
+
+bool NeedsQuotes(std::string_view name) {
   return name.empty() || IsSpecialEdge(name.front()) || IsSpecialEdge(name.back()) ||
-         name.find_first_of("\t\r\n") != std::string::npos;
+         HoldsTabOrLineEndFast(name);
 }
 
 std::string Lower(std::string text) {
@@ -44,7 +76,7 @@ const Escape *FindEscape(char c, char Escape::*field) {
 }
 
 // Reads one quoted name; the line begins with a double quote.
-bool Unquote(const std::string &line, std::string &name, std::string &why) {
+bool Unquote(std::string_view line, std::string &name, std::string &why) {
   name.clear();
   std::size_t i = 1;
   for (; i < line.size(); ++i) {
@@ -81,86 +113,57 @@ bool Unquote(const std::string &line, std::string &name, std::string &why) {
 
 // An editor may begin a UTF-8 file with a byte order mark: it is no part of
 // the first line. A UTF-16 file is named as such rather than read as bytes.
-bool SkipByteOrderMark(std::string &line, std::string &why) {
-  if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
-    line.erase(0, 3);
-  } else if (line.rfind("\xFF\xFE", 0) == 0 || line.rfind("\xFE\xFF", 0) == 0) {
+bool SkipByteOrderMark(std::string_view &line, std::string &why) {
+  if (line.substr(0, 3) == "\xEF\xBB\xBF") {
+    line.remove_prefix(3);
+  } else if (line.substr(0, 2) == "\xFF\xFE" || line.substr(0, 2) == "\xFE\xFF") {
     why = "the file begins with a UTF-16 byte order mark: save it as UTF-8";
     return false;
   }
   return true;
 }
 
-// Reads a line without its line feed; false at the end of the input. Only
-// what decides the line is kept: a comment is kept as its "#" (its first
-// line may begin with a UTF-8 byte order mark), and any other line ends at
-// its first NUL byte, which makes it an error whatever follows. So a file
-// that is not text ends at its first line, however long that would be.
-// crAlone tells of a CR followed by anything but a line feed, comments too:
-// the line ending of an old Mac editor, which makes the file one line.
-bool ReadLine(std::istream &in, bool first, std::string &line, bool &crAlone) {
-  line.clear();
-  crAlone = false;
-  int previous = 0;
-  std::streambuf &bytes = *in.rdbuf();
-  const std::size_t lead = first ? 3 : 0;  // where a comment's "#" stands after a byte order mark
-  bool comment = false;
-  bool any = false;
-  for (int c = bytes.sbumpc(); c != std::char_traits<char>::eof(); c = bytes.sbumpc()) {
-    any = true;
-    crAlone = crAlone || (previous == '\r' && c != '\n');
-    previous = c;
-    if (c == '\n') {
-      return true;
-    }
-    if (comment) {
-      continue;
-    }
-    line.push_back(static_cast<char>(c));
-    const bool hashFirst = line.size() == 1 && line[0] == '#';
-    const bool hashAfterMark =
-        line.size() == lead + 1 && line[lead] == '#' && line.compare(0, lead, "\xEF\xBB\xBF") == 0;
-    if (hashFirst || hashAfterMark) {
-      comment = true;
-    } else if (c == '\0') {
-      return true;
-    }
-  }
-  return any;
+// Empty or blanks and tabs alone; most lines begin with neither, and are
+// told by their first byte.
+inline bool IsBlank(std::string_view line) {
+  return line.empty() || ((line.front() == ' ' || line.front() == '\t') &&
+                          line.find_first_not_of(" \t") == std::string_view::npos);
 }
 
 // Reads the lines of a name-per-line file: a callback per content line,
-// with the line's number in *current while it runs.
+// with the line's number in *current while it runs. *endedWithMark tells
+// whether the file's last byte was the old end-of-file mark, left out.
 template <typename OnLine>
 bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine,
-                 int *current = nullptr) {
-  std::string line;
-  bool crAlone = false;
-  for (int number = 1; ReadLine(in, number == 1, line, crAlone); ++number) {
+                 int *current = nullptr, bool *endedWithMark = nullptr) {
+  LineReader reader(in);
+  std::string_view line;
+  while (reader.Next(line)) {
+    const int number = reader.Number();
     if (current != nullptr) {
       *current = number;
     }
-    if (number == 1 && crAlone) {
+    if (number == 1 && reader.FirstLineHasCrAlone()) {
       error = fileName;
       error += ":1: the lines end with CR alone: save the file with LF or CRLF line ends";
       return false;
     }
     if (!line.empty() && line.back() == '\r') {
-      line.pop_back();  // a CRLF file: the line ending is not part of the name
+      line.remove_suffix(1);  // a CRLF file: the line ending is not part of the name
     }
     if (std::string why; number == 1 && !SkipByteOrderMark(line, why)) {
       error = fileName;
       error += ":1: " + why;
       return false;
     }
-    if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') {
+    if (IsBlank(line) || line.front() == '#') {
       continue;
     }
     std::string why;
     // The host ends a name at its first NUL: a name holding one would not be
-    // the name the file shows.
-    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
-      why = "a NUL byte at byte " + std::to_string(nul + 1) + " of the line";
+    // the name the file shows. The reader ends a line at its NUL.
+    if (line.back() == '\0') {
+      why = "a NUL byte at byte " + std::to_string(line.size()) + " of the line";
     }
     if (!why.empty() || !onLine(line, why)) {
       // Appended piece by piece: ":" + std::string draws a false -Wrestrict
@@ -173,14 +176,21 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
       return false;
     }
   }
+  if (endedWithMark != nullptr) {
+    *endedWithMark = reader.EndedWithMark();
+  }
   return true;
 }
 
-bool ReadName(const std::string &line, std::string &name, std::string &why) {
+// Reads the name a line writes into name: the line itself where it stands
+// as it is, else its unquoted text, kept in unquoted.
+bool ReadName(std::string_view line, std::string &unquoted, std::string_view &name,
+              std::string &why) {
   if (line.front() == '"') {
-    if (!Unquote(line, name, why)) {
+    if (!Unquote(line, unquoted, why)) {
       return false;
     }
+    name = unquoted;
   } else {
     if (NeedsQuotes(line)) {
       why =
@@ -216,6 +226,13 @@ void WriteName(std::ostream &out, const std::string &name) {
   out << "\"\n";
 }
 
+// What the reader says of a file that ended with the old end-of-file mark.
+void NoteMark(const std::string &fileName, bool endedWithMark, std::string *note) {
+  if (endedWithMark && note != nullptr) {
+    *note = fileName + ": its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out";
+  }
+}
+
 // Reads the file with the parser given, read once and only as far as the
 // parser goes; a read that fails is the error, whatever the parser made of
 // what came before it.
@@ -249,18 +266,19 @@ int MediaValueOf(const std::string &word, const MediaWords &words) {
 }
 
 std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
-                              const MediaWords &words, std::string &error) {
+                              const MediaWords &words, std::string &error, std::string *note) {
   Bins bins;
   std::vector<std::string> *section = nullptr;
   std::vector<int> *lines = nullptr;
   int number = 0;
-  const auto readLine = [&](const std::string &line, std::string &why) {
+  std::string unquoted;
+  const auto readLine = [&](std::string_view line, std::string &why) {
     if (line.front() == '[') {
       if (line.back() != ']') {
         why = "a section line is [media] with a media word or number";
         return false;
       }
-      const std::string word = line.substr(1, line.size() - 2);
+      const std::string word(line.substr(1, line.size() - 2));
       const int media = MediaValueOf(word, words);
       if (media == 0) {
         why = "unknown media word " + ShowName(word) + " (known: " + KnownMediaWords(words) + ")";
@@ -274,25 +292,27 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
       why = "a bin name before any [media] section";
       return false;
     }
-    std::string name;
-    if (!ReadName(line, name, why)) {
+    std::string_view name;
+    if (!ReadName(line, unquoted, name, why)) {
       return false;
     }
-    section->push_back(std::move(name));
+    section->emplace_back(name);
     lines->push_back(number);
     return true;
   };
-  const bool ok = ForEachLine(in, fileName, error, readLine, &number);
+  bool endedWithMark = false;
+  const bool ok = ForEachLine(in, fileName, error, readLine, &number, &endedWithMark);
   if (!ok) {
     return std::nullopt;
   }
+  NoteMark(fileName, endedWithMark, note);
   return bins;
 }
 
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
-                                 std::string &error) {
+                                 std::string &error, std::string *note) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseBins(in, EscapedText(DisplayPath(path)), words, error);
+    return ParseBins(in, EscapedText(DisplayPath(path)), words, error, note);
   });
 }
 
@@ -309,25 +329,32 @@ std::string WriteBins(const Bins &bins, const MediaWords &words) {
 }
 
 std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
-                                                      std::string &error) {
+                                                      std::string &error, std::string *note) {
   std::vector<std::string> names;
-  const bool ok = ForEachLine(in, fileName, error, [&](const std::string &line, std::string &why) {
-    std::string name;
-    if (!ReadName(line, name, why)) {
-      return false;
-    }
-    names.push_back(std::move(name));
-    return true;
-  });
+  std::string unquoted;
+  bool endedWithMark = false;
+  const bool ok = ForEachLine(
+      in, fileName, error,
+      [&](std::string_view line, std::string &why) {
+        std::string_view name;
+        if (!ReadName(line, unquoted, name, why)) {
+          return false;
+        }
+        names.emplace_back(name);
+        return true;
+      },
+      nullptr, &endedWithMark);
   if (!ok) {
     return std::nullopt;
   }
+  NoteMark(fileName, endedWithMark, note);
   return names;
 }
 
-std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error) {
+std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error,
+                                                     std::string *note) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseNameList(in, EscapedText(DisplayPath(path)), error);
+    return ParseNameList(in, EscapedText(DisplayPath(path)), error, note);
   });
 }
 

@@ -10,7 +10,9 @@
 //
 // A line holding a NUL byte is an error: the host would end the name there.
 // A UTF-8 byte order mark at the start of the file is skipped; a UTF-16 one
-// is an error. A path of "-" is standard input.
+// is an error; a 0x1A as the file's last byte (the end-of-file mark that
+// copy a+b c adds) is left out. A path of "-" is standard input. The lines
+// are read as LineReader reads them.
 #pragma once
 
 #include <istream>
@@ -28,11 +30,13 @@ namespace standin {
 int MediaValueOf(const std::string &word, const MediaWords &words);
 
 // Parses a bins file; null with "FILE:LINE: message" in error on a line
-// that breaks the format.
+// that breaks the format. When the file ended with the old end-of-file mark
+// (0x1A), left out, *note (where given) says so, for standard error.
 std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
-                              const MediaWords &words, std::string &error);
+                              const MediaWords &words, std::string &error,
+                              std::string *note = nullptr);
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
-                                 std::string &error);
+                                 std::string &error, std::string *note = nullptr);
 
 // A show in the bins-file format, one section per media type held (empty
 // ones too), each name as it stands or quoted: ParseBins reads back the same
@@ -41,7 +45,9 @@ std::string WriteBins(const Bins &bins, const MediaWords &words);
 
 // One name a line, quoted as in a bins file (cue files share it).
 std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
-                                                      std::string &error);
-std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error);
+                                                      std::string &error,
+                                                      std::string *note = nullptr);
+std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error,
+                                                     std::string *note = nullptr);
 
 }  // namespace standin
