@@ -53,20 +53,33 @@ TEST(Progress, NumbersAreGroupedByThousands) {
 }
 
 // A drawing stops short of the terminal's last column, where the terminal
-// would wrap it and each redraw leave a row behind.
+// would wrap it and each redraw leave a row behind; what does not fit goes
+// by whole phrases, then whole words, never cutting one.
 TEST(Progress, TheLineFitsTheTerminal) {
   const std::string line = "checked 1,000 of 2,000 bins (25% of the work), 0:10 elapsed";
+  const std::string paced =
+      "checked 33,024 of 1,000,000 bins (3% of the work), 0:10 elapsed, about 5:20 left";
   const struct {
+    const std::string &line;
     std::size_t columns;
     std::string fitted;
-  } cases[] = {{80, line},
-               {line.size() + 1, line},
-               {line.size(), line.substr(0, line.size() - 1)},
-               {20, line.substr(0, 19)},
-               {1, ""},
-               {0, ""}};
+  } cases[] = {{line, 80, line},
+               {line, line.size() + 1, line},
+               {line, line.size(), "checked 1,000 of 2,000 bins (25% of the work)"},
+               {line, 47, "checked 1,000 of 2,000 bins (25% of the work)"},
+               {line, 46, "checked 1,000 of 2,000 bins"},
+               {line, 28, "checked 1,000 of 2,000 bins"},
+               {line, 27, "checked 1,000 of 2,000"},
+               {line, 20, "checked 1,000 of"},
+               {line, 9, "checked"},
+               {line, 8, "checked"},
+               {line, 7, ""},
+               {line, 1, ""},
+               {line, 0, ""},
+               {paced, 80, "checked 33,024 of 1,000,000 bins (3% of the work), 0:10 elapsed"},
+               {paced, 30, "checked 33,024 of 1,000,000"}};
   for (const auto &c : cases) {
-    EXPECT_EQ(standin::ProgressLine::Fitted(line, c.columns), c.fitted) << c.columns;
+    EXPECT_EQ(standin::ProgressLine::Fitted(c.line, c.columns), c.fitted) << c.columns;
   }
 }
 

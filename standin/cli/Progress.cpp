@@ -121,9 +121,28 @@ void ClearProgressLine() noexcept {
 #endif
 }
 
+// Too wide a line loses whole phrases from its end (", about 0:05 left",
+// ", 0:10 elapsed", " (25% of the work)"), and if its first is too wide
+// still, whole words: never part of a word or a number, which would read
+// as another.
 std::string ProgressLine::Fitted(const std::string &text, std::size_t columns) {
   const std::size_t room = columns > 1 ? columns - 1 : 0;
-  return text.size() > room ? text.substr(0, room) : text;
+  if (text.size() <= room) {
+    return text;
+  }
+  std::size_t phrase = 0;  // the longest start that ends with a phrase
+  std::size_t words = 0;   // and with a word
+  for (std::size_t at = 1; at <= room; ++at) {
+    if (text[at] != ' ') {
+      continue;
+    }
+    const bool comma = text[at - 1] == ',';
+    words = comma ? at - 1 : at;
+    if (comma || (at + 1 < text.size() && text[at + 1] == '(')) {
+      phrase = words;
+    }
+  }
+  return text.substr(0, phrase > 0 ? phrase : words);
 }
 
 std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, uint64_t work,
