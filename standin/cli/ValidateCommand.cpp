@@ -1,5 +1,6 @@
 // standin validate: a line per test as its verdict arrives, then
 // "N passed, M failed"; or one JSON document.
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 
@@ -22,6 +23,29 @@ void PrintVerdict(const Verdict &verdict) {
     std::cout << "    " << detail << "\n";
   }
   std::cout << std::flush;
+}
+
+// A loadable file that exports no GetActorInfo is not a module of this
+// program's kind (a system library, another program's plug-in): there is
+// nothing to validate, and its own exports say so in a few words. Empty
+// when it exports one, or its exports cannot be read (the tests say why).
+std::string NotOurKind(const std::string &path) {
+  constexpr std::size_t kNamesShown = 5;
+  std::string error;
+  const auto names = ExportedSymbols(path, error);
+  if (!names || std::find(names->begin(), names->end(), "GetActorInfo") != names->end()) {
+    return {};
+  }
+  std::string shown;
+  for (std::size_t i = 0; i < names->size() && i < kNamesShown; ++i) {
+    shown.append(i == 0 ? " (" : ", ").append(EscapedText((*names)[i]));
+  }
+  if (!shown.empty()) {
+    shown.append(names->size() > kNamesShown ? ", ...)" : ")");
+  }
+  return "it exports no GetActorInfo, so it is not a module of this kind: " +
+         std::to_string(names->size()) + (names->size() == 1 ? " name" : " names") + " exported" +
+         shown;
 }
 
 void PrintJson(const ValidateOptions &options, const std::vector<Verdict> &verdicts, int passed,
@@ -55,7 +79,11 @@ int RunValidate(const ValidateOptions &given) {
     return kExitError;
   }
   // Nor is a file that cannot be a module of this program's kind.
-  if (const std::string fault = ModuleFileFault(options.mModulePath); !fault.empty()) {
+  std::string fault = ModuleFileFault(options.mModulePath);
+  if (fault.empty()) {
+    fault = NotOurKind(options.mModulePath);
+  }
+  if (!fault.empty()) {
     std::cerr << "standin: cannot load module " << EscapedText(options.mModulePath) << ": " << fault
               << "\n";
     return kExitError;
