@@ -22,7 +22,7 @@ Json NameJson(const std::vector<std::string> &names, int32_t bin) {
 Json FindingJson(const CheckView &view, const Finding &f) {
   const std::vector<std::string> &names = view.BinsOf(f.mMedia);
   Json finding = {{"kind", FindingWord(f.mKind)},
-                  {"media", view.Word(f.mMedia)},
+                  {"media", view.JsonWord(f.mMedia)},
                   {"bin", f.mBin},
                   {"name", NameJson(names, f.mBin)},
                   {"line", LineJson(view.LineOf(f.mMedia, f.mBin))},
@@ -37,7 +37,7 @@ Json FindingJson(const CheckView &view, const Finding &f) {
 
 Json CueJson(const CheckView &view, const CueAnswer &c, const MscCue *recorded) {
   Json cue = {{"cue", c.mCue},
-              {"media", view.Word(c.mMedia)},
+              {"media", view.JsonWord(c.mMedia)},
               {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
               {"prefix", c.mPrefixBin > 0 ? Json(c.mPrefixBin) : Json(nullptr)},
               {"differs", c.Differs()},
@@ -68,7 +68,7 @@ Json RecordedJson(const CheckView &view) {
 
 Json LookAlikeJson(const CheckView &view, const LookAlike &l) {
   const std::vector<std::string> &names = view.BinsOf(l.mMedia);
-  return {{"media", view.Word(l.mMedia)},
+  return {{"media", view.JsonWord(l.mMedia)},
           {"bin", l.mBin},
           {"name", names[static_cast<std::size_t>(l.mBin) - 1]},
           {"line", LineJson(view.LineOf(l.mMedia, l.mBin))},
@@ -81,7 +81,7 @@ Json LookAlikeJson(const CheckView &view, const LookAlike &l) {
 }
 
 Json BlankEdgeJson(const CheckView &view, const BlankEdge &b) {
-  return {{"media", view.Word(b.mMedia)},
+  return {{"media", view.JsonWord(b.mMedia)},
           {"bin", b.mBin},
           {"name", view.BinsOf(b.mMedia)[static_cast<std::size_t>(b.mBin) - 1]},
           {"line", LineJson(view.LineOf(b.mMedia, b.mBin))},
@@ -128,7 +128,7 @@ void PrintCheckJson(const CheckView &view) {
   json.Key("delimiter");
   json.Value(std::string(1, view.mSettings.mDelimiter));
   json.Key("mediaWithoutBins");
-  json.Value(view.EmptyMedia());
+  json.Value(view.EmptyMedia(true));
   WriteArray(json, "findings", view.mReport.mFindings,
              [&view](const Finding &f) { return FindingJson(view, f); });
   WriteArray(json, "lookAlikes", view.mLookAlikes,

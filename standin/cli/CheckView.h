@@ -65,13 +65,17 @@ struct CheckView {
   }
 
   std::string Word(int media) const { return MediaWordOf(mSession, media, std::to_string(media)); }
+  // The word as JSON gives it: the module's own text.
+  std::string JsonWord(int media) const {
+    return MediaTextOf(mSession, media, std::to_string(media));
+  }
   // The media types checked that hold no bin: a check of them finds nothing
   // because there is nothing, which is worth a word.
-  std::vector<std::string> EmptyMedia() const {
+  std::vector<std::string> EmptyMedia(bool json = false) const {
     std::vector<std::string> words;
     for (const int media : mSettings.mMedia) {
       if (BinsOf(media).empty()) {
-        words.push_back(Word(media));
+        words.push_back(json ? JsonWord(media) : Word(media));
       }
     }
     return words;

@@ -15,7 +15,8 @@ namespace {
 // its word and the bins the host holds for it.
 struct Searched {
   EffectiveSearch mSearch;
-  std::string mWord;
+  std::string mWord;      // escaped, for text
+  std::string mJsonWord;  // as the module wrote it, for JSON
   const std::vector<std::string> &mBins;
 };
 
@@ -95,7 +96,7 @@ void PrintJson(const CueSources &sources, const Searched &searched,
   JsonWriter json(std::cout);
   json.BeginObject();
   json.Key("media");
-  json.Value(searched.mWord);
+  json.Value(searched.mJsonWord);
   json.Key("mode");
   json.Value(searched.mSearch.mDelimited ? "delimited" : "prefix");
   json.Key("delimiter");
@@ -167,6 +168,7 @@ int RunFind(const FindOptions &options) {
   // What the actor now holds, for the report.
   const EffectiveSearch effective = session.Effective(show->mSearch);
   const Searched searched{effective, MediaWordOf(session, effective.mMedia, "?"),
+                          MediaTextOf(session, effective.mMedia, "?"),
                           session.Bins(effective.mMedia)};
   std::vector<std::optional<Answer>> answers;
   bool allMatched = true;

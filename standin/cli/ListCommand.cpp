@@ -43,7 +43,7 @@ int RunList(const ListOptions &options) {
     if (common.mJson) {
       json.BeginObject();
       json.Key("media");
-      json.Value(word);
+      json.Value(MediaTextOf(session, media, std::to_string(media)));
       json.Key("bins");
       json.BeginArray();
     }

@@ -104,6 +104,11 @@ std::string MediaWordOf(const Session &session, int media, const std::string &fa
   return found != session.Words().end() ? EscapedText(found->second) : fallback;
 }
 
+std::string MediaTextOf(const Session &session, int media, const std::string &fallback) {
+  const auto found = session.Words().find(media);
+  return found != session.Words().end() ? found->second : fallback;
+}
+
 std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &options,
                              const std::string &binsPath) {
   Show show;

@@ -24,6 +24,9 @@ bool ResolveSearch(const Session &session, const SearchOptions &options, SearchS
 
 // The media word the actor gives a media value, or fallback.
 std::string MediaWordOf(const Session &session, int media, const std::string &fallback);
+// The same word as the module wrote it, for JSON, which keeps any text
+// (a text that is not UTF-8 gains its bytes beside it).
+std::string MediaTextOf(const Session &session, int media, const std::string &fallback);
 
 // The session, the settings resolved and the bins, which the host reads
 // where they stand (Session::LendBins): they come first, so that they outlive
