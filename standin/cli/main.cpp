@@ -20,27 +20,23 @@
 #include "CheckWorkers.h"
 #include "Commands.h"
 #include "Crash.h"
+#include "HelpTexts.h"
 #include "Options.h"
 #include "Output.h"
-
-#ifndef TARVOCK_VERSION
-#define TARVOCK_VERSION "0"
-#endif
 
 namespace {
 
 using standin::kExitError;
-
-constexpr const char *kHangAfterHelp =
-    "Report the module as hung when a handler makes no host call for this many seconds, 1 to "
-    "3600 (default: 5)";
+using standin::kHangAfterHelp;
 
 void AddCommon(CLI::App &command, standin::Arguments &args, bool json) {
-  command.add_option("--module", args.mModulePath,
-                     "The module file to load, a path from the current folder (default: the "
-                     "tarvock module beside this program, or in the plug-in folder of its "
-                     "install)");
-  command.add_option("--hang-after", args.mHangAfter, kHangAfterHelp);
+  command
+      .add_option("--module", args.mModulePath,
+                  "The module file to load, a path from the current folder (default: the "
+                  "tarvock module beside this program, or in the plug-in folder of its "
+                  "install)")
+      ->type_name("FILE");
+  command.add_option("--hang-after", args.mHangAfter, kHangAfterHelp)->type_name("SECONDS");
   command.add_flag("--trace", args.mTrace,
                    "Print every service call the actor makes, with its answer, on standard error");
   if (json) {
@@ -49,29 +45,38 @@ void AddCommon(CLI::App &command, standin::Arguments &args, bool json) {
 }
 
 void AddSearch(CLI::App &command, standin::Arguments &args, const char *mediaDefault) {
-  command.add_option(
-      "--media", args.mMedia,
-      std::string("Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: ") +
-          mediaDefault + ")");
+  command
+      .add_option("--media", args.mMedia,
+                  std::string("Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: ") +
+                      mediaDefault + ")")
+      ->type_name("TYPE");
   auto *prefix = command.add_flag("--prefix", args.mPrefix, "Match bin names by prefix");
   auto *delimited = command.add_flag("--delimited", args.mDelimited,
                                      "Match the part before the delimiter exactly (the default)");
   prefix->excludes(delimited);
-  command.add_option("--delimiter", args.mDelimiter,
-                     "Delimiter: one character, or its code 32 to 126 (default: ':')");
+  command
+      .add_option("--delimiter", args.mDelimiter,
+                  "Delimiter: one character, or its code 32 to 126 (default: ':')")
+      ->type_name("C");
 }
 
 // --msc and whom it is for, beside --cues.
 void AddMsc(CLI::App &command, standin::Arguments &args) {
-  command.add_option("--msc", args.mMscPath,
-                     "The cues a show controller sent, recorded as a MIDI file or a SysEx dump "
-                     "(.syx), or - for standard input: each MSC cue's answer, with its source");
-  command.add_option("--msc-device", args.mMscDevice,
-                     "The MSC device that hears the cues: 0 to 111, g1 to g15 for a group, or all "
-                     "(the default)");
-  command.add_option("--msc-format", args.mMscFormat,
-                     "The MSC format that hears the cues: 1 to 126, video (48), projection (64), "
-                     "or all (the default)");
+  command
+      .add_option("--msc", args.mMscPath,
+                  "The cues a show controller sent, recorded as a MIDI file or a SysEx dump "
+                  "(.syx), or - for standard input: each MSC cue's answer, with its source")
+      ->type_name("FILE");
+  command
+      .add_option("--msc-device", args.mMscDevice,
+                  "The MSC device that hears the cues: 0 to 111, g1 to g15 for a group, or all "
+                  "(the default)")
+      ->type_name("DEVICE");
+  command
+      .add_option("--msc-format", args.mMscFormat,
+                  "The MSC format that hears the cues: 1 to 126, video (48), projection (64), "
+                  "or all (the default)")
+      ->type_name("FORMAT");
 }
 
 // A command that works on a show: the common options, a bins file, the
@@ -81,6 +86,7 @@ CLI::App *AddShowCommand(CLI::App &app, const char *name, const char *descriptio
   CLI::App *command = app.add_subcommand(name, description);
   AddCommon(*command, args, true);
   command->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")
+      ->type_name("FILE")
       ->required();
   AddSearch(*command, args, mediaDefault);
   return command;
@@ -91,11 +97,14 @@ CLI::App *AddFind(CLI::App &app, standin::Arguments &args) {
       app, "find", "Look up names in a bins file, one trigger each, and print the bin each selects",
       args, "video");
   find->add_option("names", args.mNames,
-                   "The names to look up, in order (at least one, or a cue file)");
+                   "The names to look up, in order (at least one, or a cue file)")
+      ->type_name("NAME");
   find->add_option("--cues", args.mCuesPath,
                    "A file of cue names, one a line (quoted as in a bins file), looked up after "
-                   "the names given");
+                   "the names given")
+      ->type_name("FILE");
   AddMsc(*find, args);
+  find->footer(standin::kFindExit);
   return find;
 }
 
@@ -103,10 +112,14 @@ CLI::App *AddList(CLI::App &app, standin::Arguments &args) {
   CLI::App *list = app.add_subcommand(
       "list", "Print each bin's number and name per media type, as the actor counts them");
   AddCommon(*list, args, true);
-  list->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")->required();
+  list->add_option("--bins", args.mBinsPath, "The bins file, or - for standard input")
+      ->type_name("FILE")
+      ->required();
   list->add_option("--media", args.mMedia,
                    "Media type: video, audio, midi, picture, 3D, or 1 to 5 (default: every media "
-                   "type the bins file holds)");
+                   "type the bins file holds)")
+      ->type_name("TYPE");
+  list->footer(standin::kListExit);
   return list;
 }
 
@@ -114,6 +127,7 @@ CLI::App *AddDescribe(CLI::App &app, standin::Arguments &args) {
   CLI::App *describe = app.add_subcommand(
       "describe", "Print the actor's identity, properties, help texts and area size");
   AddCommon(*describe, args, false);
+  describe->footer(standin::kDescribeExit);
   return describe;
 }
 
@@ -122,34 +136,44 @@ CLI::App *AddCheck(CLI::App &app, standin::Arguments &args) {
       app, "check",
       "Find bins a cue can never reach, asking the actor itself for each bin's own text", args,
       "every media type the bins file holds");
-  check->add_option(
-      "--jobs", args.mJobs,
-      "Worker processes for a large show, 1 to 256 (default: one per core, up to 16)");
+  check
+      ->add_option("--jobs", args.mJobs,
+                   "Worker processes for a large show, 1 to 256 (default: one per core, up to 16)")
+      ->type_name("N");
   check->add_flag("--quiet", args.mQuiet,
                   "No progress line on a terminal, and no word before a long check");
-  check->add_option("--cues", args.mCuesPath,
-                    "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
-                    "in both modes");
+  check
+      ->add_option("--cues", args.mCuesPath,
+                   "A file of cue names, one a line (quoted as in a bins file): each cue's answer "
+                   "in both modes")
+      ->type_name("FILE");
   AddMsc(*check, args);
+  check->footer(standin::kCheckExit);
   return check;
 }
 
 CLI::App *AddValidate(CLI::App &app, standin::Arguments &args) {
   CLI::App *command = app.add_subcommand(
       "validate", "Misuse the module as a host may, each test in a child process of its own");
-  command->add_option("--module", args.mModulePath,
-                      "The module file to validate, a path from the current folder (default: the "
-                      "tarvock module beside this program, or in the plug-in folder of its "
-                      "install)");
-  command->add_option("--seed", args.mSeed,
-                      "The fuzz seed, 0 to 18446744073709551615 (default: a random one)");
-  command->add_option("--rounds", args.mRounds,
-                      "Fuzz sequences to run, 1 to 10000000 (default: 300)");
-  command->add_option("--hang-after", args.mHangAfter, kHangAfterHelp);
+  command
+      ->add_option("--module", args.mModulePath,
+                   "The module file to validate, a path from the current folder (default: the "
+                   "tarvock module beside this program, or in the plug-in folder of its "
+                   "install)")
+      ->type_name("FILE");
+  command
+      ->add_option("--seed", args.mSeed,
+                   "The fuzz seed, 0 to 18446744073709551615 (default: a random one)")
+      ->type_name("N");
+  command
+      ->add_option("--rounds", args.mRounds, "Fuzz sequences to run, 1 to 10000000 (default: 300)")
+      ->type_name("N");
+  command->add_option("--hang-after", args.mHangAfter, kHangAfterHelp)->type_name("SECONDS");
   command->add_flag("--json", args.mJson, "Print the verdicts as one JSON document");
   command->add_flag("--in-process", args.mInProcess,
                     "Run every test in this process (for memory checkers)");
   command->add_option("--only", args.mOnly, "Run one test and print its verdict")->group("");
+  command->footer(standin::kValidateExit);
   return command;
 }
 
@@ -216,7 +240,8 @@ int Run(int argc, char **argv) {
   CLI::App app{
       "The stand-in host: loads the tarvock module as the host does, holds a show's "
       "bins, and shows what the actor publishes."};
-  app.set_version_flag("--version", "standin " TARVOCK_VERSION);
+  app.set_version_flag("--version", standin::kVersionText);
+  app.footer(standin::kProgramFooter);
   app.require_subcommand(1);
   standin::Arguments args;
   for (CLI::App *command : {AddFind(app, args), AddList(app, args), AddDescribe(app, args),
