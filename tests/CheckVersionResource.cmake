@@ -57,7 +57,7 @@ if(WINDOWS)
       string(APPEND problems "${file}: no FileDescription\n")
     endif()
   endforeach()
-  set(described "\nversion   ${VERSION}.0\n")
+  set(described "\nversion   ${VERSION}.0\ncommit    ${COMMIT}\n")
 else()
   # The note's bytes: the version and the commit, each ending in a NUL.
   set(expected_bytes "")
@@ -95,7 +95,16 @@ string(FIND "${out}" "${described}" at)
 if(NOT status EQUAL 0 OR at EQUAL -1)
   string(APPEND problems "standin describe: exit ${status}, does not print${described}${out}${err}\n")
 endif()
+# standin --version names its own version and commit.
+execute_process(COMMAND ${command} ${PROGRAM} --version
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR NOT out MATCHES "^standin \\(Tarvock\\) ([^\n]+)\ncommit ([^\n]+)\n"
+   OR NOT CMAKE_MATCH_1 STREQUAL VERSION OR NOT CMAKE_MATCH_2 STREQUAL COMMIT)
+  string(APPEND problems "standin --version: exit ${status}, does not name ${VERSION} and "
+                         "commit ${COMMIT}:\n${out}${err}\n")
+endif()
 if(problems)
   message(FATAL_ERROR "${problems}")
 endif()
-message(STATUS "version ${VERSION}, commit ${COMMIT}, in ${modules} and as standin describe prints it")
+message(STATUS "version ${VERSION}, commit ${COMMIT}, in ${modules} and as standin describe "
+               "and standin --version print it")

@@ -53,9 +53,13 @@ void PrintIdentity(Session &session, Instance &actor) {
             << "module    " << EscapedText(session.ModulePath()) << "\n";
   // A Windows module carries a version resource, an ELF module a version
   // note with the commit; either is read back from the file.
-  const std::string fileVersion = ModuleFileVersion(session.ModulePath());
-  if (!fileVersion.empty()) {
-    std::cout << "version   " << fileVersion << "\n";
+  const ModuleFileVersionInfo fileVersion = ModuleFileVersion(session.ModulePath());
+  if (!fileVersion.mVersion.empty()) {
+    std::cout << "version   " << fileVersion.mVersion << "\n";
+    if (!fileVersion.mCommit.empty()) {
+      // The resource's text is the file's: escaped, as it cannot be trusted.
+      std::cout << "commit    " << EscapedText(fileVersion.mCommit) << "\n";
+    }
   } else if (const auto note = ReadVersionNote(session.ModulePath())) {
     // The note's bytes are the file's: escaped, as they cannot be trusted.
     std::cout << "version   " << EscapedText(note->mVersion) << "\n"
@@ -72,9 +76,9 @@ void PrintProperty(const Session &session, Instance &actor, const PropertyDef &p
   identifier += EscapedText(p.mIdentifier);
   identifier += '"';
   std::snprintf(row, sizeof row, "%-9s %-11s %-6s %-7s %-8s %-4s %-4s %s\n", where.c_str(),
-                EscapedText(p.mName).c_str(), identifier.c_str(),
-                EscapedText(p.mType).c_str(), EscapedText(p.mFormat).c_str(),
-                EscapedText(p.mMinimum).c_str(), EscapedText(p.mMaximum).c_str(),
+                EscapedText(p.mName).c_str(), identifier.c_str(), EscapedText(p.mType).c_str(),
+                EscapedText(p.mFormat).c_str(), EscapedText(p.mMinimum).c_str(),
+                EscapedText(p.mMaximum).c_str(),
                 p.mDefault.empty() ? "(empty)" : EscapedText(p.mDefault).c_str());
   std::cout << row;
   if (p.mInput && p.mFormat == "propdef") {

@@ -58,6 +58,12 @@ bool ResolveDelimiter(const Session &session, const std::string &text, long &out
 
 std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   std::string error;
+  if (common.mModulePath.empty()) {
+    if (const std::string missing = MissingDefaultModule(); !missing.empty()) {
+      std::cerr << "standin: " << missing << "\n";
+      return nullptr;
+    }
+  }
   const std::string path = common.mModulePath.empty() ? DefaultModulePath() : common.mModulePath;
   // A file that is no module of this program's kind is named as such, and
   // never handed to the system's loader, whose words for it may say little.

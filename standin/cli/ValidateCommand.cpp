@@ -6,6 +6,7 @@
 
 #include "Exports.h"
 #include "Files.h"
+#include "ProgramPaths.h"
 #include "Quoting.h"
 #include "Show.h"
 
@@ -74,6 +75,12 @@ int RunValidate(const ValidateOptions &given) {
     return RunChildTest(options, std::cout, std::cerr);
   }
   // A module that is not there is the user's error, not a verdict on it.
+  if (given.mModulePath.empty()) {
+    if (const std::string missing = MissingDefaultModule(); !missing.empty()) {
+      std::cerr << "standin: " << missing << "\n";
+      return kExitError;
+    }
+  }
   if (std::string error; !CanReadFile(options.mModulePath, error)) {
     std::cerr << "standin: " << error << "\n";
     return kExitError;

@@ -139,7 +139,7 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument, bool 
   return {record.data(), record.data() + record.size()};
 }
 
-std::string ModuleFileVersion(const std::string &path) {
+ModuleFileVersionInfo ModuleFileVersion(const std::string &path) {
 #if defined(_WIN32)
   DWORD ignored = 0;
   const std::wstring wide = WideFromUtf8(path);
@@ -156,10 +156,24 @@ std::string ModuleFileVersion(const std::string &path) {
     return {};
   }
   const auto *info = static_cast<const VS_FIXEDFILEINFO *>(fixed);
-  return std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
-         std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
-         std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
-         std::to_string(LOWORD(info->dwFileVersionLS));
+  ModuleFileVersionInfo version;
+  version.mVersion = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+                     std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+                     std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+                     std::to_string(LOWORD(info->dwFileVersionLS));
+  // The commit, in the US English string table the build writes. Its
+  // length is the answer's, not a terminator the file may lack.
+  void *commit = nullptr;
+  UINT commitLength = 0;
+  if (VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\Commit", &commit, &commitLength) &&
+      commit != nullptr && commitLength > 0) {
+    std::wstring text(static_cast<const wchar_t *>(commit), commitLength);
+    while (!text.empty() && text.back() == L'\0') {
+      text.pop_back();
+    }
+    version.mCommit = Utf8FromWide(text);
+  }
+  return version;
 #else
   (void)path;
   return {};

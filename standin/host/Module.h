@@ -41,8 +41,13 @@ class Module {
   ActorInfo mRecord{};
 };
 
-// The file version in a module's version resource ("1.0.0.0"), or empty
-// when the file has none; always empty off Windows, whose modules carry none.
-std::string ModuleFileVersion(const std::string &path);
+// The file version in a module's version resource ("1.0.0.0"), and the
+// commit its string table names (empty when it names none), or empty when
+// the file has none; always empty off Windows, whose modules carry none.
+struct ModuleFileVersionInfo {
+  std::string mVersion;
+  std::string mCommit;
+};
+ModuleFileVersionInfo ModuleFileVersion(const std::string &path);
 
 }  // namespace standin

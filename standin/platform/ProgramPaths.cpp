@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <vector>
+
+#include "Quoting.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -56,31 +59,55 @@ std::string ProgramFolder() {
 #define TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM "../plugins"
 #endif
 
-std::string DefaultModulePath() {
+namespace {
+
 #if defined(_WIN32)
-  constexpr const char *kModuleFile = "tarvock.dll";
-  constexpr char kSeparator = '\\';
+constexpr const char *kModuleFile = "tarvock.dll";
+constexpr char kSeparator = '\\';
 #else
-  constexpr const char *kModuleFile = "tarvock.so";
-  constexpr char kSeparator = '/';
+constexpr const char *kModuleFile = "tarvock.so";
+constexpr char kSeparator = '/';
 #endif
-  std::string beside = ProgramFolder() + kModuleFile;
-  // Where an install puts the module, and where the archive has it, from
-  // the program's folder. The relative paths are written with '/'; on
-  // Windows they are shown with the system's own separator, as the
-  // program's folder is.
+
+// Where the module is looked for, in order: beside the program, where an
+// install puts it, where the archive has it. The relative paths are written
+// with '/'; on Windows they are shown with the system's own separator, as
+// the program's folder is.
+std::vector<std::string> DefaultModulePlaces() {
+  std::vector<std::string> places{ProgramFolder() + kModuleFile};
+  for (std::string fromProgram :
+       {TARVOCK_MODULE_FROM_PROGRAM, TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM}) {
+    std::replace(fromProgram.begin(), fromProgram.end(), '/', kSeparator);
+    places.push_back(ProgramFolder() + fromProgram + kSeparator + kModuleFile);
+  }
+  return places;
+}
+
+}  // namespace
+
+std::string DefaultModulePath() {
+  const std::vector<std::string> places = DefaultModulePlaces();
   std::error_code ignored;
-  if (!std::filesystem::exists(FileSystemPath(beside), ignored)) {
-    for (std::string fromProgram :
-         {TARVOCK_MODULE_FROM_PROGRAM, TARVOCK_ARCHIVE_MODULE_FROM_PROGRAM}) {
-      std::replace(fromProgram.begin(), fromProgram.end(), '/', kSeparator);
-      std::string installed = ProgramFolder() + fromProgram + kSeparator + kModuleFile;
-      if (std::filesystem::exists(FileSystemPath(installed), ignored)) {
-        return installed;
-      }
+  for (const std::string &place : places) {
+    if (std::filesystem::exists(FileSystemPath(place), ignored)) {
+      return place;
     }
   }
-  return beside;
+  return places.front();
+}
+
+std::string MissingDefaultModule() {
+  const std::vector<std::string> places = DefaultModulePlaces();
+  std::error_code ignored;
+  std::string list;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (std::filesystem::exists(FileSystemPath(places[i]), ignored)) {
+      return {};
+    }
+    list += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + EscapedText(places[i]);
+  }
+  return std::string("cannot find the module ") + kModuleFile + ": looked for it at " + list +
+         " (give its path with --module FILE)";
 }
 
 }  // namespace standin

@@ -14,5 +14,8 @@ std::string ProgramFolder();
 // else where an install puts it relative to the program's folder, or else
 // where the archive has it (plugins/ beside bin/).
 std::string DefaultModulePath();
+// Empty when one of those places holds a file; else the error that says the
+// module was looked for and names each place, in the order searched.
+std::string MissingDefaultModule();
 
 }  // namespace standin
