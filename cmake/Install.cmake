@@ -81,6 +81,13 @@ set(tarvock_documents doc/GUIDE.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show
 install(TARGETS tarvock LIBRARY DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT runtime)
 install(TARGETS standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(FILES ${tarvock_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+# The manual page and the bash completion, where a distribution's man and
+# bash-completion look for them (Linux alone: Windows has neither).
+if(NOT WIN32)
+  install(FILES doc/standin.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+  install(FILES doc/standin.bash DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions
+          RENAME standin COMPONENT runtime)
+endif()
 if(WIN32)
   install(FILES ${tarvock_stripped}/${tarvock_module}.debug
           DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT debug EXCLUDE_FROM_ALL)
@@ -119,6 +126,11 @@ install(FILES ${tarvock_documents} DESTINATION ${tarvock_archive_docdir}
         COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${tarvock_readme} DESTINATION . COMPONENT archive
         EXCLUDE_FROM_ALL)
+if(NOT WIN32)
+  install(FILES doc/standin.1 DESTINATION share/man/man1 COMPONENT archive EXCLUDE_FROM_ALL)
+  install(FILES doc/standin.bash DESTINATION share/bash-completion/completions RENAME standin
+          COMPONENT archive EXCLUDE_FROM_ALL)
+endif()
 # The debug archive carries the licence, the notices and the README too:
 # the debug files hold what the licences cover, and either archive may
 # travel alone. Unpacked into one folder, the two give the same files.

@@ -113,6 +113,11 @@ if(MODE STREQUAL "install")
   foreach(document ${documents})
     expect_files(${SCRATCH}/plain usr/${document})
   endforeach()
+  # The manual page and the completion, where man and bash look (Linux).
+  if(NOT WINDOWS)
+    expect_files(${SCRATCH}/plain usr/share/man/man1/standin.1
+                 usr/share/bash-completion/completions/standin)
+  endif()
   foreach(pair "${BUILT_MODULE}=usr/${module}" "${BUILT_PROGRAM}=usr/${program}")
     string(REGEX MATCH "^([^=]*)=(.*)$" pair "${pair}")
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_MATCH_1}
@@ -188,6 +193,9 @@ else()
   endforeach()
   expect_files(${top} plugins/${module_name} bin/${program_name} ${DOCDIR}/GUIDE.md
                ${DOCDIR}/show.bins)
+  if(NOT WINDOWS)
+    expect_files(${top} share/man/man1/standin.1 share/bash-completion/completions/standin)
+  endif()
   expect_files(${SCRATCH}/archive_debug plugins/${module_name}.debug bin/${program_name}.debug)
   foreach(file plugins/${module_name} bin/${program_name})
     sections_of(${top}/${file} sections)
