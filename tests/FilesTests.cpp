@@ -1,6 +1,8 @@
 // Opening files named in UTF-8: a name with letters outside ASCII opens on
 // every platform, and a file that does not open is reported with the
 // system's reason, for the bins file reader and the export reader alike.
+// A module file's fingerprint holds every byte of it, and a module whose
+// load-time code changes its own file is refused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,7 +13,9 @@
 
 #include "Exports.h"
 #include "Files.h"
+#include "ModuleFile.h"
 #include "Quoting.h"
+#include "Session.h"
 
 namespace {
 
@@ -79,5 +83,58 @@ TEST_F(FilesTest, TheExportReaderReadsAModuleNamedOutsideAscii) {
   ASSERT_TRUE(names.has_value()) << error;
   EXPECT_EQ(*names, std::vector<std::string>{"GetActorInfo"});
 }
+
+// A module file larger than one read: a byte changed anywhere in it, or one
+// byte more, is another file; the same bytes written again are the same.
+TEST_F(FilesTest, AFingerprintHoldsEveryByteOfALargeFile) {
+  std::string bytes(200000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>(i * 7 % 251);
+  }
+  const fs::path file = mFolder / fs::path(u8"tärvock.so");
+  const auto fingerprint = [&file](const std::string &contents) {
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << contents;
+    }
+    return standin::FingerprintOf(Utf8(file));
+  };
+  const auto original = fingerprint(bytes);
+  ASSERT_TRUE(original.has_value());
+  EXPECT_EQ(original->mSize, bytes.size());
+  EXPECT_EQ(fingerprint(bytes), original);
+  for (const std::size_t at : {std::size_t{0}, std::size_t{65535}, std::size_t{65536},
+                               std::size_t{131072}, bytes.size() - 1}) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    const auto after = fingerprint(changed);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_NE(*after, *original) << "byte " << at << " changed";
+    EXPECT_EQ(after->mSize, bytes.size());
+  }
+  const auto longer = fingerprint(bytes + "!");
+  ASSERT_TRUE(longer.has_value());
+  EXPECT_EQ(longer->mSize, bytes.size() + 1);
+}
+
+#if defined(TARVOCK_CHANGING_MODULE_FILE)
+// A module whose load-time code appends to its own file: what the loader
+// read is not what the file holds, so no other process could load the same.
+TEST_F(FilesTest, AModuleThatChangesItsOwnFileAsItLoadsIsRefused) {
+  const fs::path copy = mFolder / fs::path(u8"changes-at-load.so");
+  fs::copy_file(fs::path(TARVOCK_CHANGING_MODULE_FILE), copy);
+  ASSERT_EQ(setenv("CHANGE_AT_LOAD", Utf8(copy).c_str(), 1), 0);
+  std::string error;
+  const auto session = standin::Session::Open(Utf8(copy), error);
+  unsetenv("CHANGE_AT_LOAD");
+  EXPECT_EQ(session, nullptr);
+  EXPECT_EQ(error,
+            "the module " + standin::EscapedText(Utf8(copy)) + " changed while it was loaded");
+  // Left alone, the same module loads.
+  const fs::path alone = mFolder / fs::path(u8"left-alone.so");
+  fs::copy_file(fs::path(TARVOCK_CHANGING_MODULE_FILE), alone);
+  EXPECT_NE(standin::Session::Open(Utf8(alone), error), nullptr) << error;
+}
+#endif
 
 }  // namespace
