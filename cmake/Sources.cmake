@@ -27,6 +27,7 @@ set(standin_platform_sources
   ${tarvock_root}/standin/platform/ProgramPaths.cpp
   ${tarvock_root}/standin/platform/Quoting.cpp
   ${tarvock_root}/standin/platform/Signals.cpp
+  $<IF:$<PLATFORM_ID:Windows>,${tarvock_root}/standin/platform/StandardOutputWindows.cpp,${tarvock_root}/standin/platform/StandardOutputPosix.cpp>
   ${tarvock_root}/standin/platform/SystemError.cpp)
 set(standin_platform_include_dirs ${tarvock_root}/standin/platform)
 

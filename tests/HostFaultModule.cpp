@@ -10,11 +10,24 @@
 //   kOutput7                 each trigger publishes to output 7 as well
 //   kOtherInstance           each trigger publishes to another instance too
 //   kLeak                    each trigger allocates a block it never frees
+//   kWritesOutput            each trigger writes a line that reads as an
+//                            answer to standard output
+//   kNullsOutput             the first trigger points descriptor 1 at the
+//                            null device
 // Otherwise it is the actor. The stand-in host must name each fault, in
 // every command, and never report a clean run.
+#include <cstdio>
 #include <cstring>
 
 #include "FaultyModuleRecord.h"
+
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,7 +42,9 @@ enum class Fault {
   kRecordHostBytes,
   kOutput7,
   kOtherInstance,
-  kLeak
+  kLeak,
+  kWritesOutput,
+  kNullsOutput
 };
 constexpr Fault kFault = Fault::HOST_FAULT;
 
@@ -61,6 +76,17 @@ bool8 TVK_ABI FaultyFormatInputValue(HostParams *params, ActorInfo *ioActorInfo,
   return FormatInputValue(params, ioActorInfo, kind, index, value, buffer);
 }
 
+// Descriptor 1 to the null device, as a module that silences its output.
+void NullOutput() {
+#if defined(_WIN32)
+  const int nowhere = _open("NUL", _O_WRONLY);
+  _dup2(nowhere, 1);
+#else
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere, 1);
+#endif
+}
+
 void Publish(HostParams *params, uint32_t propertiesRef, int32_t output, int32_t payload) {
   Value value{};
   value.mType = kValueTypeInt;
@@ -87,6 +113,13 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
         break;
       case Fault::kLeak:
         params->mServices->AllocateBlock(16, 1);
+        break;
+      case Fault::kWritesOutput:
+        std::printf("\"10\" -> video bin 1 \"fake\"\n");
+        std::fflush(stdout);
+        break;
+      case Fault::kNullsOutput:
+        NullOutput();
         break;
       default:
         break;

@@ -13,6 +13,7 @@
 #include "Commands.h"
 #include "Guarded.h"
 #include "ModuleCall.h"
+#include "Output.h"
 #include "Progress.h"
 #include "Signals.h"
 #include "Validate.h"
@@ -267,7 +268,7 @@ void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
   AddHang(text, handler, seconds);
   text.Add(kChildResult);
   text.Add("hang\n");
-  text.WriteAndExit(1, 0);
+  text.WriteAndExit(ResultsDescriptor(), 0);
 }
 
 void ReportHangs(int seconds, HangReport report) {

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <streambuf>
 
+#include "StandardOutput.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -70,11 +72,13 @@ class DescriptorBuffer : public std::streambuf {
 // Never destroyed: the streams flush at exit, after static objects are gone.
 DescriptorBuffer *sOutput = nullptr;
 DescriptorBuffer *sError = nullptr;
+int sResults = 1;
 
 }  // namespace
 
 void UseCheckedStreams() {
-  sOutput = new DescriptorBuffer(1);
+  sResults = SetResultsApart();
+  sOutput = new DescriptorBuffer(sResults);
   sError = new DescriptorBuffer(2);
   std::cout.rdbuf(sOutput);
   std::cerr.rdbuf(sError);
@@ -87,6 +91,10 @@ std::string WriteFailure(int descriptor) {
   }
   buffer->pubsync();
   return buffer->Error() != 0 ? std::strerror(buffer->Error()) : std::string();
+}
+
+int ResultsDescriptor() noexcept {
+  return sResults;
 }
 
 }  // namespace standin

@@ -8,9 +8,14 @@
 
 namespace standin {
 
-// From now on std::cout and std::cerr write through such buffers, to the
-// descriptors 1 and 2.
+// From now on std::cout and std::cerr write through such buffers: the
+// results to a descriptor of the program's own that no module code is
+// handed (what descriptor 1 was; descriptor 1 itself then points at
+// standard error, SetResultsApart), messages to descriptor 2.
 void UseCheckedStreams();
+// Where the results go, for a writer that cannot use std::cout (a report
+// from a signal handler).
+int ResultsDescriptor() noexcept;
 
 // Flushes the buffer of descriptor 1 or 2 and answers the system's reason
 // for its first write that failed, or empty when every write went through.

@@ -274,7 +274,7 @@ bool Failed(std::ostream &stream, std::FILE *file, int descriptor, const char *n
   stream.flush();
   std::string reason = standin::WriteFailure(descriptor);
   errno = 0;
-  if (reason.empty() && (std::fflush(file) != 0 || std::ferror(file) != 0)) {
+  if (reason.empty() && file != nullptr && (std::fflush(file) != 0 || std::ferror(file) != 0)) {
     reason = errno != 0 ? std::strerror(errno) : "the write failed";
   }
   if (reason.empty() && !stream.good()) {
@@ -290,7 +290,8 @@ bool Failed(std::ostream &stream, std::FILE *file, int descriptor, const char *n
 // Output that did not reach its stream (a full disk, a closed pipe) is an
 // error like any other.
 int Finished(int status) {
-  const bool outputFailed = Failed(std::cout, stdout, 1, "standard output");
+  // The C library's stdout is the module's alone now (UseCheckedStreams).
+  const bool outputFailed = Failed(std::cout, nullptr, 1, "standard output");
   const bool errorFailed = Failed(std::cerr, stderr, 2, "standard error");
   return outputFailed || errorFailed ? kExitError : status;
 }
