@@ -66,6 +66,9 @@ add_compile_options("$<${tarvock_protected}:-fstack-protector-strong>"
 add_link_options("$<${tarvock_protected}:-fstack-protector-strong>")
 if(NOT WIN32)
   include(CheckCXXCompilerFlag)
+  # A flag the compiler takes but ignores for this target (clang 14's stack
+  # clash protection on AArch64) is a warning, an error in our presets.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(-fstack-clash-protection TARVOCK_HAS_STACK_CLASH_PROTECTION)
   if(TARVOCK_HAS_STACK_CLASH_PROTECTION)
     add_compile_options(-fstack-clash-protection)
@@ -76,5 +79,6 @@ if(NOT WIN32)
       add_compile_options(-fcf-protection)
     endif()
   endif()
+  unset(CMAKE_REQUIRED_FLAGS)
   add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()

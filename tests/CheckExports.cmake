@@ -97,6 +97,9 @@ else()
   message(STATUS "needs: ${needed}")
   set(others ${needed})
   list(REMOVE_ITEM others libc.so.6)
+  # glibc's dynamic loader is part of the C library: on AArch64 it holds
+  # the stack protector's guard value (__stack_chk_guard).
+  list(FILTER others EXCLUDE REGEX "^ld-linux-aarch64\\.so\\.1$")
   set(need_libc TRUE)
   if(SANITIZE)
     # The sanitizer runtimes stand in for the C library's calls they watch.

@@ -6,7 +6,7 @@ cmake_minimum_required(VERSION 3.25)
 # shows are, and compares standard output: exactly, or, when the shown
 # output begins with a line "...", its end. So the guide's texts, defaults
 # and answers stay the actor's.
-# Run with -DGUIDE=... -DPROGRAM=... -DEMULATOR=... -DEXAMPLES=...
+# Run with -DGUIDE=... -DPROGRAM=... -DEMULATOR=... -DEXAMPLES=... -DSTARTS_PROGRAMS=...
 # The text goes through string operations only: CMake lists would split it
 # at ";" and group it at square brackets.
 file(READ ${GUIDE} text)
@@ -42,6 +42,11 @@ while(TRUE)
       string(SUBSTRING "${block}" ${next} -1 block)
     endif()
 
+    # validate runs each test in a process of its own, which a program
+    # under qemu-user cannot start (STARTS_PROGRAMS off).
+    if(NOT STARTS_PROGRAMS AND arguments MATCHES "^validate ")
+      continue()
+    endif()
     separate_arguments(args UNIX_COMMAND "${arguments}")
     execute_process(COMMAND ${emulator} ${PROGRAM} ${args} WORKING_DIRECTORY ${EXAMPLES}
                     OUTPUT_VARIABLE actual ERROR_VARIABLE error)

@@ -37,3 +37,9 @@ ensure_packages() {
 # of the tests, the command line and the benchmarks.
 native_packages=(cmake ninja-build g++ binutils googletest libgtest-dev libbenchmark-dev
                  libcli11-dev nlohmann-json3-dev)
+
+# The linux-arm64 cross build: clang with the distribution's AArch64 cross
+# C library, C++ runtime and binutils (no cross g++, which would take the
+# place of g++-multilib), and qemu-user to run its tests.
+arm64_packages=(clang libc6-dev-arm64-cross libstdc++-12-dev-arm64-cross libgcc-12-dev-arm64-cross
+                binutils-aarch64-linux-gnu qemu-user)
