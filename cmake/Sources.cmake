@@ -109,6 +109,7 @@ set(standin_cli_sources
   ${tarvock_root}/standin/cli/CueSources.cpp
   ${tarvock_root}/standin/cli/DescribeCommand.cpp
   ${tarvock_root}/standin/cli/FindCommand.cpp
+  ${tarvock_root}/standin/cli/Hangs.cpp
   ${tarvock_root}/standin/cli/JsonText.cpp
   ${tarvock_root}/standin/cli/ListCommand.cpp
   ${tarvock_root}/standin/cli/MscCues.cpp

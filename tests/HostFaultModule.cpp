@@ -14,8 +14,13 @@
 //                            answer to standard output
 //   kNullsOutput             the first trigger points descriptor 1 at the
 //                            null device
+//   kRaisesTerm, kRaisesInt  each trigger raises SIGTERM or SIGINT
+//   kRaisesAlarm, kRaisesPipe, kKillsItself
+//                            (not on Windows) SIGALRM or SIGPIPE raised, or
+//                            SIGTERM sent to its own process id
 // Otherwise it is the actor. The stand-in host must name each fault, in
 // every command, and never report a clean run.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -44,7 +49,12 @@ enum class Fault {
   kOtherInstance,
   kLeak,
   kWritesOutput,
-  kNullsOutput
+  kNullsOutput,
+  kRaisesTerm,
+  kRaisesInt,
+  kRaisesAlarm,
+  kRaisesPipe,
+  kKillsItself
 };
 constexpr Fault kFault = Fault::HOST_FAULT;
 
@@ -121,6 +131,23 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
       case Fault::kNullsOutput:
         NullOutput();
         break;
+      case Fault::kRaisesTerm:
+        std::raise(SIGTERM);
+        break;
+      case Fault::kRaisesInt:
+        std::raise(SIGINT);
+        break;
+#if !defined(_WIN32)
+      case Fault::kRaisesAlarm:
+        std::raise(SIGALRM);
+        break;
+      case Fault::kRaisesPipe:
+        std::raise(SIGPIPE);
+        break;
+      case Fault::kKillsItself:
+        kill(getpid(), SIGTERM);
+        break;
+#endif
       default:
         break;
     }

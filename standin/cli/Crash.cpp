@@ -1,22 +1,19 @@
 #include "Crash.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <thread>
 
 #include "Commands.h"
+#include "CrashText.h"
 #include "Guarded.h"
 #include "ModuleCall.h"
 #include "Output.h"
 #include "Progress.h"
 #include "Signals.h"
-#include "Validate.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -25,67 +22,10 @@
 #include <ucontext.h>
 #include <unistd.h>
 #endif
-#if defined(TARVOCK_CATCH_EXIT)
-#include <sys/syscall.h>
-#endif
 
 namespace standin {
 
 namespace {
-
-// Ends the process at once with status, past the _exit a module is given in
-// place of the system's (below).
-[[noreturn]] void EndProcess(int status) noexcept {
-#if defined(TARVOCK_CATCH_EXIT)
-  syscall(SYS_exit_group, status);
-  __builtin_unreachable();
-#else
-  _exit(status);
-#endif
-}
-
-// The message is put together in a fixed buffer: a crashed program may not
-// allocate.
-class CrashText {
- public:
-  void Add(const char *text) noexcept {
-    for (; text != nullptr && *text != '\0' && mLength + 1 < sizeof mText; ++text) {
-      mText[mLength++] = *text;
-    }
-  }
-  void AddNumber(unsigned long number, unsigned base) noexcept {
-    char digits[24];
-    std::size_t count = 0;
-    do {
-      digits[count++] = "0123456789ABCDEF"[number % base];
-      number /= base;
-    } while (number != 0 && count < sizeof digits);
-    while (count > 0 && mLength + 1 < sizeof mText) {
-      mText[mLength++] = digits[--count];
-    }
-  }
-  void AddWhere() noexcept { AddWhere(CurrentModuleCall()); }
-  void AddWhere(const char *handler) noexcept {
-    if (handler != nullptr) {
-      Add(" in ");
-      Add(handler);
-    }
-    Add("\n");
-  }
-  [[noreturn]] void WriteAndExit(int to = 2, int status = kExitError) noexcept {
-    ClearProgressLine();
-#if defined(_WIN32)
-    _write(to, mText, static_cast<unsigned>(mLength));
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-#endif
-    (void)!write(to, mText, mLength);
-    EndProcess(status);
-  }
-
- private:
-  char mText[512] = {};
-  std::size_t mLength = 0;
-};
 
 // Outside any handler the fault is the stand-in host's own.
 const char *Whose() noexcept {
@@ -172,6 +112,91 @@ void OnFault(int signal, siginfo_t *info, void *context) noexcept {
 }
 #endif
 
+// Signals whose default ends the process, which a module may send this
+// process (raise, kill of its own id, a write to a closed pipe, a timer).
+#if defined(_WIN32)
+constexpr int kRaisedSignals[] = {SIGTERM, SIGINT};
+#else
+constexpr int kRaisedSignals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,   SIGALRM,
+                                  SIGPIPE, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+#endif
+
+// "standin: the module raised signal 15 (Terminated) in ApplyInputValue".
+[[noreturn]] void ReportRaised(int signal, const char *handler) noexcept {
+  CrashText text;
+  text.Add(handler != nullptr ? "standin: the module raised signal "
+                              : "standin: a timer the module set raised signal ");
+  text.AddNumber(static_cast<unsigned long>(signal), 10);
+  if (const char *description = SignalDescription(signal)) {
+    text.Add(" (");
+    text.Add(description);
+    text.Add(")");
+  }
+  text.AddWhere(handler);
+  text.WriteAndExit();
+}
+
+// The signal keeps its meaning: the default, as if nothing had caught it.
+void PassOn(int signal) noexcept {
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+#if defined(_WIN32)
+// raise() runs the handler on the thread that called it; Ctrl-C comes on a
+// thread of the system's own.
+void OnRaised(int signal) noexcept {
+  if (InModuleCallOnThisThread() && !CurrentModuleActivity().mInService) {
+    ReportRaised(signal, CurrentModuleCall());
+  }
+  PassOn(signal);
+}
+#else
+// Sent by this process while a handler runs (and the host is not answering
+// a service, whose writes are the program's), or made by a timer, which the
+// program never sets: the module's. Anything else (a user's Ctrl-C, a kill
+// from another process) keeps its meaning.
+void OnRaised(int signal, siginfo_t *info, void * /*context*/) noexcept {
+  const bool sentHere =
+      (info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE) &&
+      info->si_pid == getpid();
+  const bool timer = info->si_code == SI_TIMER ||
+                     (info->si_code == SI_KERNEL &&
+                      (signal == SIGALRM || signal == SIGVTALRM || signal == SIGPROF));
+  const ModuleActivity activity = CurrentModuleActivity();
+  if (sentHere && activity.mHandler != nullptr && !activity.mInService) {
+    ReportRaised(signal, activity.mHandler);
+  }
+  if (timer) {
+    ReportRaised(signal, activity.mHandler);
+  }
+  PassOn(signal);
+}
+#endif
+
+// Only over the default: a signal the program was started ignoring stays
+// ignored (a job in the background, nohup).
+void CatchRaisedSignals() {
+  for (const int signal : kRaisedSignals) {
+#if defined(_WIN32)
+    if (std::signal(signal, OnRaised) == SIG_IGN) {
+      std::signal(signal, SIG_IGN);
+    }
+#else
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) {
+      continue;
+    }
+    struct sigaction action {};
+    action.sa_sigaction = OnRaised;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+#endif
+  }
+}
+
 // A fault of the module the host saw after a call: named, exit status 2.
 void OnModuleFault(const std::string &fault) {
   CrashText text;
@@ -242,79 +267,12 @@ void ReportOutOfMemory() {
   std::set_new_handler(OnOutOfMemory);
 }
 
-namespace {
-
-// "the module hung: no host call for N s in HANDLER", after what begins the
-// line, and its line feed.
-void AddHang(CrashText &text, const char *handler, int seconds) noexcept {
-  text.Add("the module hung: no host call for ");
-  text.AddNumber(static_cast<unsigned long>(seconds), 10);
-  text.Add(" s");
-  text.AddWhere(handler);
-}
-
-}  // namespace
-
-void ReportHangOnError(const char *handler, int seconds) noexcept {
-  CrashText text;
-  text.Add("standin: ");
-  AddHang(text, handler, seconds);
-  text.WriteAndExit();
-}
-
-void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
-  CrashText text;
-  text.Add(kChildDetail);
-  AddHang(text, handler, seconds);
-  text.Add(kChildResult);
-  text.Add("hang\n");
-  text.WriteAndExit(ResultsDescriptor(), 0);
-}
-
-void ReportHangs(int seconds, HangReport report) {
-  using Clock = std::chrono::steady_clock;
-  const auto limit = std::chrono::milliseconds(std::chrono::seconds(seconds));
-  // A tenth of the limit, at most a tenth of a second: a hang is seen soon
-  // after the limit, and the thread wakes a few times a second at most.
-  const auto tick = std::min(limit / 10, std::chrono::milliseconds(100));
-  // The thread is running before this returns. On Windows a new thread must
-  // take the loader's lock before it runs, and a module that hangs in its
-  // load-time code holds that lock: a watchdog not yet running by then would
-  // never run at all.
-  // Setting the flag is the thread's last touch of this frame.
-  std::atomic<bool> watching{false};
-  std::thread([limit, tick, seconds, report, &watching]() {
-    watching.store(true);
-    ModuleActivity seen = CurrentModuleActivity();
-    Clock::duration silent{0};
-    Clock::time_point last = Clock::now();
-    for (;;) {
-      std::this_thread::sleep_for(tick);
-      const ModuleActivity now = CurrentModuleActivity();
-      const Clock::time_point at = Clock::now();
-      const Clock::duration step = at - last;
-      last = at;
-      if (now.mCount != seen.mCount || now.mHandler == nullptr || now.mInService) {
-        seen = now;
-        silent = Clock::duration::zero();
-        continue;
-      }
-      // Silence counts as this thread saw it pass: a wake long after its
-      // time means the whole process was stopped (Ctrl-Z, a debugger) or
-      // not run, and that time is not the module's.
-      silent += std::min<Clock::duration>(step, 2 * tick);
-      if (silent >= limit) {
-        report(now.mHandler, seconds);
-      }
-    }
-  }).detach();
-  while (!watching.load()) {
-    std::this_thread::yield();
-  }
+void ReportModuleFaults() {
+  ReportModuleFaultsWith(OnModuleFault);
 }
 
 void ReportCrashes() {
-  ReportModuleFaultsWith(OnModuleFault);
+  CatchRaisedSignals();
 #if defined(_WIN32)
   SetUnhandledExceptionFilter(OnException);
   std::signal(SIGABRT, OnSignal);

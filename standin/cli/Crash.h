@@ -10,11 +10,19 @@ namespace standin {
 // From now on, a crash ends the program with
 // "standin: the module crashed: signal 11 (Segmentation fault) in ApplyInputValue";
 // a reach into the closed page after a buffer the host handed the module
-// with "standin: the module wrote past the end of the help text buffer (256
-// bytes), 1 byte past it, in GetHelpText"; and a fault of the module the
-// host sees after a call with "standin: the module " and the fault's text
-// (NoteModuleFault). Exit status 2 for each.
+// with "standin: the module wrote past the end of the help text buffer
+// (256 bytes) in GetHelpText: stopped at byte 1 past it"; a signal the
+// module sends this process (raise, a kill of its own id, a write to a
+// closed pipe, a timer it set) with "standin: the module raised signal 15
+// (Terminated) in ApplyInputValue". Exit status 2 for each. A signal from
+// outside (a user's Ctrl-C, a kill) keeps its meaning.
 void ReportCrashes();
+
+// From now on, a fault of the module the host sees (NoteModuleFault) ends
+// the program with "standin: the module " and the fault's text, exit
+// status 2. The validator, which weighs faults in its verdicts, does
+// without.
+void ReportModuleFaults();
 
 // From now on, memory that cannot be had ends the program with
 // "standin: out of memory", exit status 2, wherever it was asked for: in any

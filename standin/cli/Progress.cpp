@@ -54,11 +54,17 @@ BOOL WINAPI OnConsoleBreak(DWORD /*event*/) {
 constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction sPrevious[std::size(kEndingSignals)];
 
-void OnEndingSignal(int signal) {
+// A handler before this one that reads where the signal came from (whether
+// the module sent it) is handed the signal as it came, not raised anew.
+void OnEndingSignal(int signal, siginfo_t *info, void *context) {
   ClearProgressLine();
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
     if (kEndingSignals[i] == signal) {
       sigaction(signal, &sPrevious[i], nullptr);
+      if ((sPrevious[i].sa_flags & SA_SIGINFO) != 0) {
+        sPrevious[i].sa_sigaction(signal, info, context);
+        return;
+      }
     }
   }
   raise(signal);
@@ -199,7 +205,8 @@ void ProgressLine::Interruptible(bool on) {
         continue;  // ignored (a job in the background, nohup): it stays so
       }
       struct sigaction action {};
-      action.sa_handler = OnEndingSignal;
+      action.sa_sigaction = OnEndingSignal;
+      action.sa_flags = SA_SIGINFO;
       sigemptyset(&action.sa_mask);
       sigaction(kEndingSignals[i], &action, nullptr);
     } else {

@@ -187,6 +187,7 @@ int RunValidate(const CLI::App &command, const standin::Arguments &args) {
   if (!options.mOnly.empty()) {
     standin::ReportHangs(options.mHangAfter, standin::ReportHangAsVerdict);
   } else if (options.mInProcess) {
+    standin::ReportCrashes();
     standin::ReportHangs(options.mHangAfter);
   }
   return standin::RunValidate(options);
@@ -203,6 +204,7 @@ int RunWithReports(const CLI::App &command, const standin::Arguments &args,
     return kExitError;
   }
   standin::ReportCrashes();
+  standin::ReportModuleFaults();
   standin::ReportHangs(options.mCommon.mHangAfter);
   return run(options);
 }
@@ -337,6 +339,7 @@ int main(int argc, char **argv) {
     pointers.push_back(nullptr);
     if (arguments.size() == 1 && standin::IsCheckWorker()) {
       standin::ReportCrashes();
+      standin::ReportModuleFaults();
       status = standin::RunCheckWorker();
     } else {
       status = Run(static_cast<int>(arguments.size()), pointers.data());

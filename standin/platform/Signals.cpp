@@ -30,6 +30,11 @@ constexpr Described kDescriptions[] = {
     {SIGQUIT, "Quit"},
     {SIGXCPU, "CPU time limit exceeded"},
     {SIGXFSZ, "File size limit exceeded"},
+    {SIGALRM, "Alarm clock"},
+    {SIGUSR1, "User defined signal 1"},
+    {SIGUSR2, "User defined signal 2"},
+    {SIGVTALRM, "Virtual timer expired"},
+    {SIGPROF, "Profiling timer expired"},
 #endif
 };
 
