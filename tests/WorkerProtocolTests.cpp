@@ -310,3 +310,113 @@ TEST(WorkerProtocol, MalformedResultLinesAreRefusedWithTheirReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A task that answers cues alone: its cues read back as written, whatever
+// they hold, and its range is the empty one.
+TEST(WorkerProtocol, ACueTaskReadsBackItsCues) {
+  standin::Bins show;
+  show.mByMedia[1] = {"10:Thunder"};
+  const std::string showText = standin::WriteBins(show, {});
+  standin::WorkerTask given;
+  given.mModulePath = "tarvock.so";
+  given.mSettings.mMedia = {1};
+  given.mSettings.mDelimited = true;
+  given.mSettings.mDelimiter = ':';
+  given.mSettings.mFirstBin = 1;
+  given.mSettings.mLastBin = 0;
+  given.mCues = kAwkwardNames;
+  const std::string text = standin::TaskHead(given, showText.size()) + showText;
+  for (const std::size_t step : {std::size_t{1} << 20, std::size_t{1}, std::size_t{7}}) {
+    standin::WorkerTask task;
+    std::string error;
+    ASSERT_TRUE(standin::ReadTask(SourceOf(text, step), task, error)) << step << ": " << error;
+    EXPECT_EQ(task.mCues, kAwkwardNames);
+    EXPECT_EQ(task.mSettings.mFirstBin, 1);
+    EXPECT_EQ(task.mSettings.mLastBin, 0);
+    EXPECT_EQ(task.mBins.mByMedia, show.mByMedia);
+  }
+  // Written as the protocol spells it; a cue list cut short or unreadable
+  // is no task.
+  const std::string head =
+      "tarvock check worker 1\nmodule 9\ntarvock.x\ncontents 9 12345\nsettings 1 58 1 1 0\n"
+      "hang 5\n";
+  const std::string notTask = "the input is not a check worker's task: ";
+  const struct {
+    std::string text;
+    bool read;
+    std::string error;
+  } cases[] = {
+      {head + "cues 7\n10\n\"x\"\nshow 9\n[1]\n10:a\n", true, ""},
+      {head + "cues 9\n10\n\"x\"\nshow 9\n[1]\n10:a\n", false, notTask + "no show"},
+      {head + "cues 7\n10\n\"x\"\n", false, notTask + "no show"},
+      {head + "cues 7\n10\n\"x\n", false, notTask + "no cues"},
+      {head + "cues 5\n10\n\"x\nshow 9\n[1]\n10:a\n", false, "the worker's cues:2: the closing"},
+      {head + "cues -5\n10\n\"x\"\nshow 9\n[1]\n10:a\n", false, notTask + "no show"},
+      // The empty range is 1 0 alone.
+      {"tarvock check worker 1\nmodule 9\ntarvock.x\ncontents 9 12345\nsettings 1 58 1 2 1\n",
+       false, notTask + "no settings"},
+  };
+  for (const auto &c : cases) {
+    standin::WorkerTask task;
+    std::string error;
+    EXPECT_EQ(standin::ReadTask(SourceOf(c.text, 3), task, error), c.read) << c.text;
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.text;
+    if (c.read) {
+      EXPECT_EQ(task.mCues, (std::vector<std::string>{"10", "x"}));
+    }
+  }
+}
+
+// A cue task's answers, one a cue in order after the findings, become the
+// report's cue answers with the parent's own cue texts; what does not fit
+// the task is refused.
+TEST(WorkerProtocol, CueAnswersComeInOrderAndFitTheTask) {
+  standin::CheckSettings task;
+  task.mMedia = {1};
+  task.mFirstBin = 1;
+  task.mLastBin = 0;
+  const std::vector<std::string> cues = {"2", "x", "10"};
+  standin::ResultReader reader(kTen, task, {}, cues);
+  ASSERT_TRUE(reader.Add("progress 0 40\nchecked 0\ncue 2 2\ncue 0 0\ncue 10 1\n"));
+  standin::CheckReport report;
+  std::string error;
+  ASSERT_TRUE(reader.Finish(report, error)) << error;
+  ASSERT_EQ(report.mCues.size(), 3U);
+  EXPECT_EQ(report.mCues[0].mCue, "2");
+  EXPECT_EQ(report.mCues[0].mDelimitedBin, 2);
+  EXPECT_EQ(report.mCues[1].mCue, "x");
+  EXPECT_EQ(report.mCues[1].mPrefixBin, 0);
+  EXPECT_EQ(report.mCues[2].mCue, "10");
+  EXPECT_EQ(report.mCues[2].mDelimitedBin, 10);
+  EXPECT_EQ(report.mCues[2].mPrefixBin, 1);
+  EXPECT_EQ(report.mCues[2].mMedia, 1);
+
+  const struct {
+    std::string output;
+    std::string error;
+  } cases[] = {
+      {"checked 0\ncue 2 2\ncue 0 0\n", "a worker answered 2 cues of the 3 it was given"},
+      {"checked 0\ncue 2 2\ncue 0 0\ncue 1 1\ncue 1 1\n",
+       "a worker answered more than the 3 cues it was given"},
+      {"checked 0\ncue 2 11\n",
+       "a worker reported bin 11 published for cue \"2\", but the show holds 10 bins of its media "
+       "type"},
+      {"checked 0\ncue 2\n", "a worker wrote \"cue 2\", which is not a cue's answer"},
+      {"checked 0\ncue -1 2\n", "a worker wrote \"cue -1 2\", which is not a cue's answer"},
+      {"cue 2 2\nchecked 0\n", "a worker wrote \"cue 2 2\", which is not a line of its results"},
+      {"checked 0\ncue 2 2\nfinding 1 1 5 0\n",
+       "a worker wrote \"finding 1 1 5 0\", which is not a line of its results"},
+  };
+  for (const auto &c : cases) {
+    standin::ResultReader bad(kTen, task, {}, cues);
+    bad.Add(c.output);
+    standin::CheckReport none;
+    EXPECT_FALSE(bad.Finish(none, error)) << c.output;
+    EXPECT_EQ(error, c.error) << c.output;
+    EXPECT_TRUE(none.mCues.empty()) << c.output;
+  }
+}
+
+}  // namespace

@@ -34,11 +34,20 @@ constexpr uint64_t kParentReserve = uint64_t{32} << 20;
 constexpr uint64_t kParentShowCopies = 4;
 constexpr const char *kOwnPrefix = "standin: ";
 
-// One worker's share: its settings (one media type, one range), the names
-// of that media type as the parent holds them, and what it found.
+// A share of the cues is at least this much work (two walks of a media
+// type's bins a cue), so that a small show's cues take one worker; a large
+// one's take a few shares a worker, so that the workers finish together
+// though a cue's cost is known only once it is answered.
+constexpr uint64_t kCueShareWork = 2000000;
+constexpr int kCueSharesPerWorker = 4;
+
+// One worker's share: its settings (one media type, one range of bins, or
+// none), the names of that media type as the parent holds them, the cues it
+// answers, and what it found.
 struct Task {
   CheckSettings mSettings;
   const std::vector<std::string> *mBins;
+  std::vector<std::string> mCues;
   CheckReport mResults;
 };
 
@@ -74,27 +83,57 @@ struct Runs {
   FirstFailure mFailure;
 };
 
-// One task per range of each media type, in the order checked.
-std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings, int workers) {
+// How many shares the cues of a media type of count bins are answered in.
+std::size_t CueShares(std::size_t cues, std::size_t count, int workers) {
+  const uint64_t work = cues * 2 * std::max<uint64_t>(count, 1);
+  const uint64_t wanted = std::max<uint64_t>(work / kCueShareWork, 1);
+  return static_cast<std::size_t>(
+      std::min<uint64_t>({wanted, static_cast<uint64_t>(workers) * kCueSharesPerWorker, cues}));
+}
+
+// One task per range of each media type, in the order checked; then the
+// cues of each media type in shares, in order.
+std::vector<Task> TasksFor(const Bins &show, const CheckSettings &settings,
+                           const std::vector<std::string> &cues, int workers) {
   static const std::vector<std::string> kNoBins;
+  const auto binsOf = [&show](int media) -> const std::vector<std::string> & {
+    const auto held = show.mByMedia.find(media);
+    return held != show.mByMedia.end() ? held->second : kNoBins;
+  };
   std::vector<Task> tasks;
   for (const int media : settings.mMedia) {
-    const auto held = show.mByMedia.find(media);
-    const std::vector<std::string> &bins = held != show.mByMedia.end() ? held->second : kNoBins;
+    const std::vector<std::string> &bins = binsOf(media);
     for (const auto &[first, last] : SplitByWork(static_cast<int32_t>(bins.size()), workers)) {
       CheckSettings task = settings;
       task.mMedia = {media};
       task.mFirstBin = first;
       task.mLastBin = last;
-      tasks.push_back({task, &bins, {}});
+      tasks.push_back({task, &bins, {}, {}});
+    }
+  }
+  for (const int media : settings.mMedia) {
+    const std::vector<std::string> &bins = binsOf(media);
+    const std::size_t shares = CueShares(cues.size(), bins.size(), workers);
+    for (std::size_t share = 0; share < shares; ++share) {
+      CheckSettings task = settings;
+      task.mMedia = {media};
+      task.mFirstBin = 1;
+      task.mLastBin = 0;  // no bins: cues alone
+      const auto from = cues.begin() + static_cast<std::ptrdiff_t>(cues.size() * share / shares);
+      const auto to =
+          cues.begin() + static_cast<std::ptrdiff_t>(cues.size() * (share + 1) / shares);
+      tasks.push_back({task, &bins, {from, to}, {}});
     }
   }
   return tasks;
 }
 
 // "the check of video bins 1 to 500 failed: ", which every failure of the
-// task begins with.
+// task begins with. The cues' failures read as they do in one process.
 std::string FailureOf(const Task &task, const MediaWords &words) {
+  if (!task.mCues.empty()) {
+    return {};
+  }
   const int media = task.mSettings.mMedia.front();
   const auto word = words.find(media);
   // The words are the module's texts: shown escaped, as every text not the program's own.
@@ -125,10 +164,11 @@ std::string WorkerReason(const ProcessResult &run) {
 // first thing that goes wrong stops every worker.
 void RunTask(Task &task, Runs &runs) {
   const std::string failed = FailureOf(task, runs.mWords);
-  ResultReader results(*task.mBins, task.mSettings, runs.mProgress);
+  ResultReader results(*task.mBins, task.mSettings, runs.mProgress, task.mCues);
   ChildInput input;
   WorkerTask given = runs.mShared;
   given.mSettings = task.mSettings;
+  given.mCues = task.mCues;
   input.mInput = TaskHead(given, runs.mShowText.size());
   input.mMoreInput = &runs.mShowText;
   input.mEnvironment = std::string(kWorkerVariable) + "=" + kWorkerRole;
@@ -209,11 +249,12 @@ void SortAsOneProcess(const CheckSettings &settings, std::vector<Finding> &findi
 
 }  // namespace
 
-int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested) {
+int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested,
+               std::size_t cues) {
   int wanted = 1;
   if (requested) {
     wanted = *requested;
-  } else if (ExtentOf(session, settings).mWork >= kWorkForWorkers) {
+  } else if (ExtentOf(session, settings, cues).mWork >= kWorkForWorkers) {
     const auto cores = static_cast<int>(std::thread::hardware_concurrency());
     wanted = std::clamp(cores, 1, kMostWorkers);
   }
@@ -234,7 +275,7 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
                                           const std::vector<std::string> &cues, int workers,
                                           int hangAfter, const ProgressSink &progress,
                                           std::string &error) {
-  std::vector<Task> tasks = TasksFor(show, settings, workers);
+  std::vector<Task> tasks = TasksFor(show, settings, cues, workers);
   // Sections by media number: the worker reads them without the actor's words.
   WorkerTask shared;
   shared.mModulePath = session.ModulePath();
@@ -246,15 +287,15 @@ std::optional<CheckReport> CheckInWorkers(Session &session, const Bins &show,
   if (!error.empty()) {
     return std::nullopt;
   }
-  CheckSettings cuesOnly = settings;
-  cuesOnly.mFirstBin = 1;
-  cuesOnly.mLastBin = 0;
-  // The cues are answered here once the workers are done: their work is told too.
-  CheckReport report = CheckShow(session, cuesOnly, cues, progress);
+  // The cues' shares come in the order one process answers them: by media
+  // type as checked, then as listed.
+  CheckReport report;
   for (Task &task : tasks) {
     report.mBinsChecked += task.mResults.mBinsChecked;
     std::move(task.mResults.mFindings.begin(), task.mResults.mFindings.end(),
               std::back_inserter(report.mFindings));
+    std::move(task.mResults.mCues.begin(), task.mResults.mCues.end(),
+              std::back_inserter(report.mCues));
   }
   SortAsOneProcess(settings, report.mFindings);
   return report;

@@ -14,12 +14,15 @@
 namespace standin {
 
 // How many worker processes suit the check: those requested, else one for
-// a small show and one per core (at most 16) for a large one; never more
-// than fit the memory the process may still take.
-int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested);
+// a small check and one per core (at most 16) for a large one, the answers
+// to its cues counted in; never more than fit the memory the process may
+// still take.
+int WorkersFor(Session &session, const CheckSettings &settings, std::optional<int> requested,
+               std::size_t cues = 0);
 
-// Checks the bins in worker processes, at most workers at a time, and
-// answers the cues here; the report is the one a single process makes.
+// Checks the bins and answers the cues in worker processes, at most workers
+// at a time, the bins of each media type in ranges and its cues in shares;
+// the report is the one a single process makes, in the same order.
 // Null, with the range that failed in error, when a worker fails. Each
 // worker reports a handler silent for hangAfter seconds as hung.
 // show is the show as the parent parsed it: the workers get it written out

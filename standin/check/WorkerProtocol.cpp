@@ -11,10 +11,14 @@
 
 #include "BinsFile.h"
 #include "Quoting.h"
+#include "WorkerInput.h"
 
 namespace standin {
 
 namespace {
+
+using worker::CountedBytes;
+using worker::InputReader;
 
 constexpr std::string_view kHeader = "tarvock check worker 1";
 // The first word of each line kind, the blank after it included.
@@ -22,10 +26,12 @@ constexpr std::string_view kModule = "module ";
 constexpr std::string_view kContents = "contents ";
 constexpr std::string_view kSettings = "settings ";
 constexpr std::string_view kHang = "hang ";
+constexpr std::string_view kCues = "cues ";
 constexpr std::string_view kShow = "show ";
 constexpr std::string_view kProgress = "progress ";
 constexpr std::string_view kChecked = "checked ";
 constexpr std::string_view kFinding = "finding ";
+constexpr std::string_view kCue = "cue ";
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 // How much of a line that is not the protocol's a message shows.
@@ -67,100 +73,33 @@ std::string LineShown(const std::string &line) {
   return line.size() <= kLineShown ? ShowName(line) : ShowName(line.substr(0, kLineShown)) + "...";
 }
 
-// Lines and counted bytes from an input source, read ahead in blocks.
-class InputReader {
- public:
-  explicit InputReader(const InputSource &source) : mSource(source) {}
-
-  bool Line(std::string &line) {
-    std::size_t end = 0;
-    while ((end = mAhead.find('\n')) == std::string::npos) {
-      if (!More()) {
-        return false;
-      }
-    }
-    line.assign(mAhead, 0, end);
-    mAhead.erase(0, end + 1);
-    return true;
-  }
-
-  // What was read ahead first, then the rest straight into out.
-  bool Bytes(std::size_t size, std::string &out) {
-    const std::size_t taken = std::min(size, mAhead.size());
-    out.assign(mAhead, 0, taken);
-    mAhead.erase(0, taken);
-    out.resize(size);
-    for (std::size_t done = taken; done < size;) {
-      const long long got = mSource(out.data() + done, size - done);
-      if (got <= 0) {
-        return false;
-      }
-      done += static_cast<std::size_t>(got);
-    }
-    return true;
-  }
-
-  // Up to size bytes into out: what was read ahead first, else one read of
-  // the source; 0 at its end.
-  std::size_t Some(char *out, std::size_t size) {
-    if (!mAhead.empty()) {
-      const std::size_t taken = std::min(size, mAhead.size());
-      mAhead.copy(out, taken);
-      mAhead.erase(0, taken);
-      return taken;
-    }
-    const long long got = mSource(out, size);
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
-  }
-
- private:
-  bool More() {
-    char buffer[4096];
-    const long long got = mSource(buffer, sizeof buffer);
-    if (got <= 0) {
-      return false;
-    }
-    mAhead.append(buffer, static_cast<std::size_t>(got));
-    return true;
-  }
-
-  const InputSource &mSource;
-  std::string mAhead;
-};
-
-// The next size bytes of the input as a stream, read as they are parsed, so
-// that the show is never held as text beside the bins read from it.
-class CountedBytes : public std::streambuf {
- public:
-  CountedBytes(InputReader &in, std::size_t size) : mIn(in), mLeft(size) {}
-  // Whether every byte counted was there.
-  bool Whole() const { return mLeft == 0; }
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) {
-      return traits_type::to_int_type(*gptr());
-    }
-    const std::size_t got = mLeft == 0 ? 0 : mIn.Some(mBlock, std::min(mLeft, sizeof mBlock));
-    if (got == 0) {
-      return traits_type::eof();
-    }
-    mLeft -= got;
-    setg(mBlock, mBlock, mBlock + got);
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  InputReader &mIn;
-  std::size_t mLeft;
-  char mBlock[65536];
-};
-
 // "KIND SIZE", then SIZE bytes.
 bool ReadCounted(InputReader &in, std::string_view kind, std::string &bytes) {
   std::string line;
   std::size_t size = 0;
   return in.Line(line) && ParseLine(line, kind, size) && in.Bytes(size, bytes);
+}
+
+// The task's cues, size bytes of a cue list.
+bool ReadCues(InputReader &in, std::size_t size, std::vector<std::string> &cues,
+              std::string &error) {
+  CountedBytes bytes(in, size);
+  std::istream list(&bytes);
+  auto read = ParseNameList(list, "the worker's cues", error);
+  if (!bytes.Whole() && list.rdbuf()->sgetc() == std::char_traits<char>::eof()) {
+    error.clear();
+    return false;
+  }
+  if (!read) {
+    return false;
+  }
+  cues = std::move(*read);
+  return true;
+}
+
+// The range of a task that checks no bin.
+bool IsNoBins(const CheckSettings &settings) {
+  return settings.mFirstBin == 1 && settings.mLastBin == 0;
 }
 
 bool ReadSettings(InputReader &in, CheckSettings &settings) {
@@ -172,7 +111,7 @@ bool ReadSettings(InputReader &in, CheckSettings &settings) {
       !ParseLine(line, kSettings, delimited, delimiter, media, settings.mFirstBin,
                  settings.mLastBin) ||
       delimited > 1 || delimiter < 1 || delimiter > 255 || media < 1 || settings.mFirstBin < 1 ||
-      settings.mLastBin < settings.mFirstBin) {
+      (settings.mLastBin < settings.mFirstBin && !IsNoBins(settings))) {
     return false;
   }
   settings.mDelimited = delimited != 0;
@@ -223,6 +162,10 @@ std::string TaskHead(const WorkerTask &task, std::size_t showSize) {
           std::to_string(settings.mMedia.empty() ? 0 : settings.mMedia.front()) + " " +
           std::to_string(settings.mFirstBin) + " " + std::to_string(settings.mLastBin) + "\n";
   text += std::string(kHang) + std::to_string(task.mHangAfter) + "\n";
+  if (!task.mCues.empty()) {
+    const std::string cues = WriteNameList(task.mCues);
+    text += std::string(kCues) + std::to_string(cues.size()) + "\n" + cues;
+  }
   return text + std::string(kShow) + std::to_string(showSize) + "\n";
 }
 
@@ -250,7 +193,18 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error) {
     return fail("no hang limit");
   }
   std::size_t size = 0;
-  if (!in.Line(line) || !ParseLine(line, kShow, size)) {
+  if (!in.Line(line)) {
+    return fail("no show");
+  }
+  if (ParseLine(line, kCues, size)) {
+    if (!ReadCues(in, size, task.mCues, error)) {
+      return error.empty() ? fail("no cues") : false;
+    }
+    if (!in.Line(line)) {
+      return fail("no show");
+    }
+  }
+  if (!ParseLine(line, kShow, size)) {
     return fail("no show");
   }
   CountedBytes showBytes(in, size);
@@ -276,6 +230,9 @@ std::string ResultText(const CheckReport &report) {
     lines << kFinding << static_cast<int>(f.mKind) << " " << f.mMedia << " " << f.mBin << " "
           << f.mWinner << "\n";
   }
+  for (const CueAnswer &cue : report.mCues) {
+    lines << kCue << cue.mDelimitedBin << " " << cue.mPrefixBin << "\n";
+  }
   return lines.str();
 }
 
@@ -296,8 +253,8 @@ ProgressSink WorkerProgress(std::ostream &out) {
 }
 
 ResultReader::ResultReader(const std::vector<std::string> &bins, const CheckSettings &task,
-                           ProgressSink progress)
-    : mBins(bins), mTask(task), mProgress(std::move(progress)) {}
+                           ProgressSink progress, std::vector<std::string> cues)
+    : mBins(bins), mTask(task), mProgress(std::move(progress)), mCues(std::move(cues)) {}
 
 bool ResultReader::Add(const std::string &chunk) {
   mPending += chunk;
@@ -324,8 +281,11 @@ bool ResultReader::Line(const std::string &line) {
     mCounted = true;
     return true;
   }
-  if (mCounted && line.substr(0, kFinding.size()) == kFinding) {
+  if (mCounted && mAnswers.empty() && line.substr(0, kFinding.size()) == kFinding) {
     return Found(line);
+  }
+  if (mCounted && line.substr(0, kCue.size()) == kCue) {
+    return Answered(line);
   }
   mError = "a worker wrote " + LineShown(line) + ", which is not a line of its results";
   return false;
@@ -360,6 +320,30 @@ bool ResultReader::Found(const std::string &line) {
   return true;
 }
 
+bool ResultReader::Answered(const std::string &line) {
+  CueAnswer answer{{}, mTask.mMedia.front()};
+  if (!ParseLine(line, kCue, answer.mDelimitedBin, answer.mPrefixBin)) {
+    mError = "a worker wrote " + LineShown(line) + ", which is not a cue's answer";
+    return false;
+  }
+  if (mAnswers.size() == mCues.size()) {
+    mError =
+        "a worker answered more than the " + std::to_string(mCues.size()) + " cues it was given";
+    return false;
+  }
+  const auto count = static_cast<int64_t>(mBins.size());
+  if (std::max(answer.mDelimitedBin, answer.mPrefixBin) > count) {
+    mError = "a worker reported bin " +
+             std::to_string(std::max(answer.mDelimitedBin, answer.mPrefixBin)) +
+             " published for cue " + ShowName(mCues[mAnswers.size()]) + ", but the show holds " +
+             std::to_string(count) + " bins of its media type";
+    return false;
+  }
+  answer.mCue = mCues[mAnswers.size()];
+  mAnswers.push_back(std::move(answer));
+  return true;
+}
+
 bool ResultReader::Finish(CheckReport &report, std::string &error) {
   const std::size_t expected = BinsInRange(mTask, mBins.size());
   if (mError.empty() && !mPending.empty()) {
@@ -369,6 +353,9 @@ bool ResultReader::Finish(CheckReport &report, std::string &error) {
   } else if (mError.empty() && mChecked != expected) {
     mError = "a worker checked " + std::to_string(mChecked) + " bins of the " +
              std::to_string(expected) + " it was given";
+  } else if (mError.empty() && mAnswers.size() != mCues.size()) {
+    mError = "a worker answered " + std::to_string(mAnswers.size()) + " cues of the " +
+             std::to_string(mCues.size()) + " it was given";
   }
   if (!mError.empty()) {
     error = mError;
@@ -376,6 +363,7 @@ bool ResultReader::Finish(CheckReport &report, std::string &error) {
   }
   report.mBinsChecked += mChecked;
   report.mFindings.insert(report.mFindings.end(), mFindings.begin(), mFindings.end());
+  report.mCues.insert(report.mCues.end(), mAnswers.begin(), mAnswers.end());
   return true;
 }
 

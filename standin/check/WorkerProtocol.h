@@ -12,11 +12,14 @@
 //   contents BYTES HASH               the module file the parent loaded
 //   settings DELIMITED DELIMITER MEDIA FIRST LAST
 //   hang SECONDS
+//   cues SIZE                         then SIZE bytes, the cues to answer as a cue list
+//                                     (only in a task that answers cues)
 //   show SIZE                         then SIZE bytes, the show as a bins file
 //
 // BYTES and HASH are the size and FNV-1a hash of the module file as the
 // parent loaded it: a worker that loads other contents fails. DELIMITED is 0 or 1, DELIMITER the
-// byte's code 1 to 255, MEDIA the media type value of the bins to check, FIRST to LAST their range;
+// byte's code 1 to 255, MEDIA the media type value of the bins to check, FIRST to LAST their range
+// (1 0 for none: a task that answers cues alone);
 // SECONDS, 1 or more, how long a handler may go without a host call before the worker reports it as
 // hung.
 //
@@ -25,6 +28,8 @@
 //   progress BINS WORK                bins checked and their work since the last one
 //   checked COUNT                     once, when every bin of the range is checked
 //   finding KIND MEDIA BIN WINNER     one a finding, after the count
+//   cue DELIMITED PREFIX              one a cue of the task, in order, after the findings:
+//                                     the bin each mode published, 0 for none
 //
 // Every number is a whole decimal number without sign or padding, and a
 // line holds nothing else.
@@ -58,6 +63,7 @@ struct WorkerTask {
   FileFingerprint mModuleFile;
   CheckSettings mSettings;
   int mHangAfter = kDefaultHangSeconds;
+  std::vector<std::string> mCues;  // to answer in both modes, for the media type
   Bins mBins;
 };
 
@@ -74,7 +80,8 @@ using InputSource = std::function<long long(char *buffer, std::size_t size)>;
 // in error when what it holds is not a task.
 bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error);
 
-// The worker's lines of results: the count of bins checked, then the findings.
+// The worker's lines of results: the count of bins checked, then the
+// findings, then the cues' answers.
 std::string ResultText(const CheckReport &report);
 
 // A worker's sink: a progress line on out a few times a second, which the
@@ -87,9 +94,9 @@ ProgressSink WorkerProgress(std::ostream &out);
 class ResultReader {
  public:
   // bins are the names of the task's media type, as the parent holds them;
-  // task the settings the worker was given.
+  // task the settings the worker was given, and cues the cues it was given.
   ResultReader(const std::vector<std::string> &bins, const CheckSettings &task,
-               ProgressSink progress);
+               ProgressSink progress, std::vector<std::string> cues = {});
 
   // False from the first line that is not the protocol's on, with the
   // reason in Error().
@@ -103,6 +110,7 @@ class ResultReader {
  private:
   bool Line(const std::string &line);
   bool Found(const std::string &fields);
+  bool Answered(const std::string &fields);
 
   const std::vector<std::string> &mBins;
   CheckSettings mTask;
@@ -112,6 +120,8 @@ class ResultReader {
   bool mCounted = false;
   std::size_t mChecked = 0;
   std::vector<Finding> mFindings;
+  std::vector<std::string> mCues;
+  std::vector<CueAnswer> mAnswers;
 };
 
 }  // namespace standin

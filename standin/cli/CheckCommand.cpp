@@ -118,7 +118,7 @@ int RunCheck(const CheckOptions &options) {
   Session &session = *show->mSession;
   const CheckSettings settings = SettingsFor(*show);
   // One process for a small show, or when every call is to be traced.
-  const int workers = common.mTrace ? 1 : WorkersFor(session, settings, options.mJobs);
+  const int workers = common.mTrace ? 1 : WorkersFor(session, settings, options.mJobs, cues.size());
   const std::optional<CheckReport> report =
       Check(*show, settings, cues, workers, options.mQuiet, common.mHangAfter);
   if (!report) {
@@ -171,7 +171,8 @@ int RunCheckWorker() {
     return ModuleChanged(task);
   }
   session->LendBins(task.mBins);
-  const CheckReport report = CheckShow(*session, task.mSettings, {}, WorkerProgress(std::cout));
+  const CheckReport report =
+      CheckShow(*session, task.mSettings, task.mCues, WorkerProgress(std::cout));
   if (!report.mFault.empty()) {
     std::cerr << "standin: " << report.mFault << "\n";
     return kExitError;

@@ -328,6 +328,14 @@ std::string WriteBins(const Bins &bins, const MediaWords &words) {
   return out.str();
 }
 
+std::string WriteNameList(const std::vector<std::string> &names) {
+  std::ostringstream out;
+  for (const std::string &name : names) {
+    WriteName(out, name);
+  }
+  return out.str();
+}
+
 std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
                                                       std::string &error, std::string *note) {
   std::vector<std::string> names;

@@ -43,6 +43,10 @@ std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &word
 // show. A media type without a word is written as its number.
 std::string WriteBins(const Bins &bins, const MediaWords &words);
 
+// Names one a line, each as it stands or quoted: ParseNameList reads back
+// the same names.
+std::string WriteNameList(const std::vector<std::string> &names);
+
 // One name a line, quoted as in a bins file (cue files share it).
 std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
                                                       std::string &error,
