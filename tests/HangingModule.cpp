@@ -2,8 +2,10 @@
 //   trigger (or unset)  ApplyInputValue of the trigger input never returns
 //   GetPropertyText     GetPropertyText never returns
 //   load                the module's load-time code never returns
-//   slow-trigger        the trigger queries bin 1 every 200 ms, eight times,
-//                       then searches: long, but never silent for long
+//   slow-trigger        the trigger queries bins 1 to 8, one every 200 ms,
+//                       then searches: long, but always moving on
+//   repeat-trigger      the trigger queries bin 1 every 10 ms, for ever:
+//                       never silent, but never moving on
 //   pause-trigger       the trigger makes no host call for 1 s, then
 //                       searches: silent, but each time for less than 2 s
 //   stop-trigger        the trigger makes no host call for 300 ms, stops
@@ -64,6 +66,15 @@ void TVK_ABI HangingApplyInputValue(HostParams *params, ActorInfo *info, uint16_
   if (index == kInTrigger && HangIn("slow-trigger")) {
     for (int i = 0; i < 8; ++i) {
       Pause(200);
+      char name[kBinNameBufferBytes];
+      int32_t id = 0;
+      int32_t count = 0;
+      params->mServices->QueryMediaBin(info, kMediaCodeVideo, i + 1, name, &id, &count);
+    }
+  }
+  if (index == kInTrigger && HangIn("repeat-trigger")) {
+    for (;;) {
+      Pause(10);
       char name[kBinNameBufferBytes];
       int32_t id = 0;
       int32_t count = 0;

@@ -38,13 +38,15 @@ void ReportEarlyEnds();
 void ReachedTheEnd() noexcept;
 
 // Called once a handler has made no host call for seconds; it ends the program.
-using HangReport = void (*)(const char *handler, int seconds) noexcept;
+// calling: the handler kept calling the host, but asked for no bin it had
+// not asked for before.
+using HangReport = void (*)(const char *handler, int seconds, bool calling) noexcept;
 // The stand-in host's own report: "standin: the module hung: no host call
 // for 5 s in ApplyInputValue", exit status 2.
-[[noreturn]] void ReportHangOnError(const char *handler, int seconds) noexcept;
+[[noreturn]] void ReportHangOnError(const char *handler, int seconds, bool calling) noexcept;
 // A validation test's report, on standard output as its verdict: a detail
 // that names the handler, and "result: hang"; exit status 0.
-[[noreturn]] void ReportHangAsVerdict(const char *handler, int seconds) noexcept;
+[[noreturn]] void ReportHangAsVerdict(const char *handler, int seconds, bool calling) noexcept;
 
 // From now on, a watchdog thread looks a few times a second at whether the
 // module is still talking to the host: a handler that makes no host call for

@@ -14,10 +14,12 @@ namespace standin {
 
 namespace {
 
-// "the module hung: no host call for N s in HANDLER", after what begins the
-// line, and its line feed.
-void AddHang(CrashText &text, const char *handler, int seconds) noexcept {
-  text.Add("the module hung: no host call for ");
+// "the module hung: no host call for N s in HANDLER" (or "calling the host
+// without moving on for N s"), after what begins the line, and its line
+// feed.
+void AddHang(CrashText &text, const char *handler, int seconds, bool calling) noexcept {
+  text.Add(calling ? "the module hung: calling the host without moving on for "
+                   : "the module hung: no host call for ");
   text.AddNumber(static_cast<unsigned long>(seconds), 10);
   text.Add(" s");
   text.AddWhere(handler);
@@ -25,17 +27,17 @@ void AddHang(CrashText &text, const char *handler, int seconds) noexcept {
 
 }  // namespace
 
-void ReportHangOnError(const char *handler, int seconds) noexcept {
+void ReportHangOnError(const char *handler, int seconds, bool calling) noexcept {
   CrashText text;
   text.Add("standin: ");
-  AddHang(text, handler, seconds);
+  AddHang(text, handler, seconds, calling);
   text.WriteAndExit();
 }
 
-void ReportHangAsVerdict(const char *handler, int seconds) noexcept {
+void ReportHangAsVerdict(const char *handler, int seconds, bool calling) noexcept {
   CrashText text;
   text.Add(kChildDetail);
-  AddHang(text, handler, seconds);
+  AddHang(text, handler, seconds, calling);
   text.Add(kChildResult);
   text.Add("hang\n");
   text.WriteAndExit(ResultsDescriptor(), 0);
@@ -64,7 +66,12 @@ void ReportHangs(int seconds, HangReport report) {
       const Clock::time_point at = Clock::now();
       const Clock::duration step = at - last;
       last = at;
-      if (now.mCount != seen.mCount || now.mHandler == nullptr || now.mInService) {
+      // Life is a handler called or returning, or a bin asked for that the
+      // call has not asked for before: host calls that ask nothing new (bin 1
+      // over and over) are no more life than silence.
+      const bool movedOn =
+          now.mHandlerMoves != seen.mHandlerMoves || now.mFurthestBin != seen.mFurthestBin;
+      if (movedOn || now.mHandler == nullptr || now.mInService) {
         seen = now;
         silent = Clock::duration::zero();
         continue;
@@ -74,7 +81,7 @@ void ReportHangs(int seconds, HangReport report) {
       // not run, and that time is not the module's.
       silent += std::min<Clock::duration>(step, 2 * tick);
       if (silent >= limit) {
-        report(now.mHandler, seconds);
+        report(now.mHandler, seconds, now.mCount != seen.mCount);
       }
     }
   }).detach();

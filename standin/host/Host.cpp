@@ -169,6 +169,7 @@ inline void CopyName(char *to, const char *from, std::size_t size) {
                                                        int32_t bin, char *name,
                                                        int32_t *binUniqueID, int32_t *mediaCount) {
   const HostServiceCall serving;
+  detail::NoteBinAsked(bin);
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
   if (host.mLogging || host.mOnCall) {
@@ -192,7 +193,7 @@ bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, ch
   if (held == nullptr) [[unlikely]] {
     return QueryMediaBinInFull(info, mediaType, bin, name, binUniqueID, mediaCount);
   }
-  NoteHostAnswered();
+  NoteHostAnswered(bin);
   ++host.mQueryCount;
   *binUniqueID = BinUniqueId(mediaType, bin);
   *mediaCount = static_cast<int32_t>(held->mCount);

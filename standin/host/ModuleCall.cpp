@@ -20,12 +20,17 @@ thread_local int sDepthHere = 0;
 
 ModuleCall::ModuleCall(const char *handler) noexcept : mOuter(sCurrent.exchange(handler)) {
   ++sDepthHere;
+  detail::gFurthestBin.store(0, std::memory_order_relaxed);
+  detail::gHandlerMoves.store(detail::gHandlerMoves.load(std::memory_order_relaxed) + 1,
+                              std::memory_order_relaxed);
   detail::MoveActivity(2);
 }
 
 ModuleCall::~ModuleCall() {
   sCurrent.store(mOuter);
   --sDepthHere;
+  detail::gHandlerMoves.store(detail::gHandlerMoves.load(std::memory_order_relaxed) + 1,
+                              std::memory_order_relaxed);
   detail::MoveActivity(2);
 }
 
@@ -42,6 +47,8 @@ ModuleActivity CurrentModuleActivity() noexcept {
   activity.mCount = detail::gModuleActivity.load(std::memory_order_relaxed);
   activity.mHandler = sCurrent.load();
   activity.mInService = (activity.mCount & 1U) != 0;
+  activity.mHandlerMoves = detail::gHandlerMoves.load(std::memory_order_relaxed);
+  activity.mFurthestBin = detail::gFurthestBin.load(std::memory_order_relaxed);
   return activity;
 }
 

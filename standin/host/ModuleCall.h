@@ -43,6 +43,18 @@ inline void MoveActivity(uint32_t by) noexcept {
   gModuleActivity.store(gModuleActivity.load(std::memory_order_relaxed) + by,
                         std::memory_order_relaxed);
 }
+// Moved by one at every handler call and return.
+inline std::atomic<uint32_t> gHandlerMoves{0};
+// The furthest bin the handler under way has asked for, from 0 at every
+// handler call: a walk moves it on, a trigger that asks for the same bins
+// over and over does not.
+inline std::atomic<int32_t> gFurthestBin{0};
+static_assert(std::atomic<int32_t>::is_always_lock_free);
+inline void NoteBinAsked(int32_t bin) noexcept {
+  if (bin > gFurthestBin.load(std::memory_order_relaxed)) {
+    gFurthestBin.store(bin, std::memory_order_relaxed);
+  }
+}
 }  // namespace detail
 
 // Marks a host service as being answered for as long as it lives: while the
@@ -62,14 +74,23 @@ class HostServiceCall {
 inline void NoteHostAnswered() noexcept {
   detail::MoveActivity(2);
 }
+// The same for a bin query, which also tells whether the walk moved on.
+inline void NoteHostAnswered(int32_t bin) noexcept {
+  detail::MoveActivity(2);
+  detail::NoteBinAsked(bin);
+}
 
 // What a watchdog on another thread reads to tell a module that has gone
 // silent: a count that moves at every handler call and every host service,
 // the handler being called, and whether the host is answering a service.
+// A handler moves on when it is called or returns, or asks for a bin
+// further than any it asked for before in that call.
 struct ModuleActivity {
   uint32_t mCount = 0;
   const char *mHandler = nullptr;
   bool mInService = false;
+  uint32_t mHandlerMoves = 0;
+  int32_t mFurthestBin = 0;
 };
 ModuleActivity CurrentModuleActivity() noexcept;
 
