@@ -20,9 +20,12 @@
 # own -U_FORTIFY_SOURCE, last on its command line): it compares names in
 # place and must call no checked C library function on a trigger.
 
-# Flags given: any word of the flags that the toolchain file and the
-# platform did not put there themselves.
-set(tarvock_given_flags "")
+# Flags given: CXXFLAGS or LDFLAGS in the environment of the first
+# configuration (CMake folds them into the *_INIT flags), or any word of
+# the flags that the toolchain file and the platform did not put there
+# themselves (-DCMAKE_CXX_FLAGS=...).
+set(tarvock_given_flags "$ENV{CXXFLAGS}" "$ENV{LDFLAGS}")
+list(FILTER tarvock_given_flags EXCLUDE REGEX "^[ \t]*$")
 foreach(kind CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS CMAKE_SHARED_LINKER_FLAGS
              CMAKE_MODULE_LINKER_FLAGS)
   separate_arguments(words UNIX_COMMAND "${${kind}}")
