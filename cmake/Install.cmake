@@ -73,7 +73,7 @@ tarvock_split_debug(standin)
 
 set(tarvock_module tarvock${CMAKE_SHARED_MODULE_SUFFIX})
 set(tarvock_program standin${CMAKE_EXECUTABLE_SUFFIX})
-set(tarvock_documents doc/GUIDE.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show.bins
+set(tarvock_documents doc/GUIDE.md CHANGELOG.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show.bins
                       examples/problem-show.bins examples/problem-show.cues examples/desk.mid
                       examples/desk.syx)
 
@@ -112,6 +112,11 @@ if(WIN32)
   set(tarvock_readme README.txt)
   configure_file(${PROJECT_SOURCE_DIR}/doc/README-windows.in ${CMAKE_BINARY_DIR}/README.txt
                  @ONLY NEWLINE_STYLE CRLF)
+  # The licence as Windows programs open it, beside the README at the top.
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt COPYONLY)
+  file(READ ${CMAKE_BINARY_DIR}/LICENSE.txt tarvock_licence)
+  string(REPLACE "\n" "\r\n" tarvock_licence "${tarvock_licence}")
+  file(WRITE ${CMAKE_BINARY_DIR}/LICENSE.txt "${tarvock_licence}")
 else()
   set(tarvock_readme README)
   configure_file(${PROJECT_SOURCE_DIR}/doc/README-linux.in ${CMAKE_BINARY_DIR}/README @ONLY)
@@ -126,6 +131,12 @@ install(FILES ${tarvock_documents} DESTINATION ${tarvock_archive_docdir}
         COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/${tarvock_readme} DESTINATION . COMPONENT archive
         EXCLUDE_FROM_ALL)
+if(WIN32)
+  foreach(component archive archive_debug)
+    install(FILES ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION . COMPONENT ${component}
+            EXCLUDE_FROM_ALL)
+  endforeach()
+endif()
 if(NOT WIN32)
   install(FILES doc/standin.1 DESTINATION share/man/man1 COMPONENT archive EXCLUDE_FROM_ALL)
   install(FILES doc/standin.bash DESTINATION share/bash-completion/completions RENAME standin
