@@ -16,10 +16,18 @@
  *
  * Rules that hold for every entry point below:
  *
- * - Threads. The host calls the plug-in from one thread at a time, its show
- *   thread; no handler is entered again while one runs. A service is called
- *   only from inside a handler, on the thread of that call, and returns
- *   before the handler goes on. The plug-in starts no thread.
+ * - Threads. Each entry point below is tagged with where it runs:
+ *     [show thread]     a handler the host calls on its show thread, one
+ *                       handler call at a time for all instances together:
+ *                       none is entered again while one runs, and no other
+ *                       runs at the same time (the picture record is shared
+ *                       without a lock).
+ *     [any thread]      may be called from any thread, and at the same time
+ *                       as any other call: it keeps no state.
+ *     [within handler]  a host service: the plug-in calls it only from
+ *                       inside a [show thread] handler, on that thread, and
+ *                       it returns before the handler goes on.
+ *   The plug-in starts no thread and takes no lock.
  * - Pointers. Every record handed to a handler is the host's and lives at
  *   least as long as the call, unless a field says otherwise; the plug-in
  *   keeps no pointer to it beyond the call, except where noted.
@@ -121,41 +129,46 @@ enum {
 };
 
 /* ---- Host services ------------------------------------------------------
- * Entry points of the host, reached through HostParams.mServices while a
- * handler runs, on the handler's thread. None carries a host context of its
- * own: they are plain functions of the host. Each may be called any number
- * of times within one handler call. */
+ * Entry points of the host, reached through HostParams.mServices. None
+ * carries a host context of its own: they are plain functions of the host.
+ * Each may be called any number of times within one handler call. */
 
-/* Sets an output of the instance whose properties propertiesRef names.
+/* [within handler]
+ * Sets an output of the instance whose properties propertiesRef names.
  * output: the output index, from 1 in the order of the property text.
  * value: the caller's; read during the call only, so a local will do.
  * Answer: not meaningful; the plug-in does not read it. */
 typedef int32_t(TVK_ABI *PublishOutputProc)(uint32_t propertiesRef, int32_t output, Value *value);
 
-/* Answers the help index, 0 to 7, of the help text that belongs to a kind
+/* [within handler]
+ * Answers the help index, 0 to 7, of the help text that belongs to a kind
  * and index, as GetHelpText received them. A host may answer another number
  * for a property it does not know; the plug-in must not read past its table. */
 typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t kind, uint16_t index);
 
-/* A block of at least size bytes, or null when there is none. The block is
+/* [within handler]
+ * A block of at least size bytes, or null when there is none. The block is
  * aligned at least as the C library's malloc aligns, so any record of the
  * plug-in's (pointers and 32-bit integers among its fields) may live in it.
  * It is the plug-in's until it passes it to FreeBlock, and its content is
  * unknown. flag: always 1. */
 typedef void *(TVK_ABI *AllocateBlockProc)(uint32_t size, uint32_t flag);
 
-/* Takes back a block from AllocateBlock; the plug-in must not touch it
+/* [within handler]
+ * Takes back a block from AllocateBlock; the plug-in must not touch it
  * afterwards. Answer: not meaningful. */
 typedef int32_t(TVK_ABI *FreeBlockProc)(void *block);
 
-/* Shows a failed check of the plug-in. condition and actorName are the
+/* [within handler]
+ * Shows a failed check of the plug-in. condition and actorName are the
  * plug-in's NUL-terminated texts, read during the call only; actorName is the
  * very address of ActorInfo.mActorName. line: the source line of the check.
  * Returns, and the handler goes on. */
 typedef void(TVK_ABI *ReportAssertionProc)(const char *condition, const char *actorName,
                                            int32_t line);
 
-/* Fills the plug-in's picture record and sets its mLoaded nonzero when it
+/* [within handler]
+ * Fills the plug-in's picture record and sets its mLoaded nonzero when it
  * holds a picture; leaves mLoaded zero when there is none.
  * info: the instance asking. zero: always 0.
  * picture: the plug-in's storage, which outlives the call (it is the
@@ -164,13 +177,15 @@ typedef void(TVK_ABI *ReportAssertionProc)(const char *condition, const char *ac
 typedef int32_t(TVK_ABI *LoadActorPictureProc)(ActorInfo *info, int32_t zero,
                                                ActorPicture *picture);
 
-/* Draws the picture a LoadActorPicture call put in the record. drawFlag and
+/* [within handler]
+ * Draws the picture a LoadActorPicture call put in the record. drawFlag and
  * drawValue are DrawActorArea's, passed on unchanged; their meaning is the
  * host's. Answer: not meaningful. */
 typedef int32_t(TVK_ABI *DrawActorPictureProc)(ActorInfo *info, uint8_t drawFlag, int32_t drawValue,
                                                ActorPicture *picture);
 
-/* Asks for bin `bin` (from 1) of the host's bins of mediaType (a kMediaCode).
+/* [within handler]
+ * Asks for bin `bin` (from 1) of the host's bins of mediaType (a kMediaCode).
  * Answer: exactly 1 when the bin exists; then its NUL-terminated name, at
  * most kBinNameBufferBytes with the NUL, stands in name. Any other answer:
  * no such bin, and name holds nothing to read.
@@ -185,22 +200,24 @@ typedef void(TVK_ABI *HostEntryProc)(void);
 
 /* ---- Handlers -----------------------------------------------------------
  * Entry points of the plug-in, installed by GetActorInfo in ActorInfo and
- * called by the host on its show thread. In each, params is the host's
- * parameter block (never null) and ioActorInfo the record of the instance
- * served; the handler reads or writes only its mPropertiesRef and
- * mActorDataPtr. The entry points stay valid while the module is loaded.
+ * called by the host. In each, params is the host's parameter block (never
+ * null) and ioActorInfo the record of the instance served; the handler
+ * reads or writes only its mPropertiesRef and mActorDataPtr. The entry
+ * points stay valid while the module is loaded.
  * A handler given a null params anyway (or ApplyInputValue or
  * FormatInputValue a null value) changes nothing, writes into no buffer,
  * calls no service and, where it answers, answers 0. */
 
-/* Answers the property text: one line per property, each ending in CR, five
+/* [show thread]
+ * Answers the property text: one line per property, each ending in CR, five
  * inputs then two outputs; the order numbers the properties from 1, inputs
  * and outputs apart. The text is the plug-in's constant: the host reads it in
  * place, may keep the address while the module is loaded, and never writes
  * or frees it. Any time, as often as the host likes; always the same address. */
 typedef const char *(TVK_ABI *GetPropertyTextProc)(void);
 
-/* Copies the help text of a property (or of the actor itself) into buffer.
+/* [show thread]
+ * Copies the help text of a property (or of the actor itself) into buffer.
  * kind, index: passed unchanged to LookupHelpIndex, whose answer alone
  * selects the text. buffer: the host's, at least maxCount bytes; the handler
  * writes at most maxCount bytes, NUL padding included, and nothing when
@@ -213,13 +230,15 @@ typedef const char *(TVK_ABI *GetPropertyTextProc)(void);
 typedef void(TVK_ABI *GetHelpTextProc)(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
                                        uint16_t index, char *buffer, uint32_t maxCount);
 
-/* Makes the instance's data through AllocateBlock and stores it in
+/* [show thread]
+ * Makes the instance's data through AllocateBlock and stores it in
  * ioActorInfo->mActorDataPtr (null when the allocation failed, which it
  * reports through ReportAssertion). Called once per instance, before any
  * other handler of that instance. */
 typedef void(TVK_ABI *CreateActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
 
-/* Returns the instance's data through FreeBlock and sets mActorDataPtr to
+/* [show thread]
+ * Returns the instance's data through FreeBlock and sets mActorDataPtr to
  * null. Called once per created instance, as its last handler; the record's
  * mActorDataPtr must not be used afterwards. A record without data (its
  * allocation failed, or it was disposed already) frees nothing and makes two
@@ -227,12 +246,14 @@ typedef void(TVK_ABI *CreateActorDataProc)(HostParams *params, ActorInfo *ioActo
  * "ioActorInfo->mActorDataPtr != nil". */
 typedef void(TVK_ABI *DisposeActorDataProc)(HostParams *params, ActorInfo *ioActorInfo);
 
-/* A notice from the host, which the plug-in ignores. The host may pass more
+/* [show thread]
+ * A notice from the host, which the plug-in ignores. The host may pass more
  * arguments than these two; they are not read. Any time, as often as the
  * host likes. */
 typedef void(TVK_ABI *IgnoreNoticeProc)(HostParams *params, ActorInfo *ioActorInfo);
 
-/* Delivers a changed input value. index: the input, from 1 in the order of
+/* [show thread]
+ * Delivers a changed input value. index: the input, from 1 in the order of
  * the property text. unused: not read. value: the host's, read during the
  * call; a string payload (a HostString) stays the host's and must stay alive
  * until the next value of the same input has been delivered, because the
@@ -243,7 +264,8 @@ typedef void(TVK_ABI *IgnoreNoticeProc)(HostParams *params, ActorInfo *ioActorIn
 typedef void(TVK_ABI *ApplyInputValueProc)(HostParams *params, ActorInfo *ioActorInfo,
                                            uint16_t index, int32_t unused, const Value *value);
 
-/* Writes the label of an input value into buffer and answers 1; answers 0
+/* [show thread]
+ * Writes the label of an input value into buffer and answers 1; answers 0
  * and leaves buffer untouched when the kind, index or value has no label.
  * value: the host's, only read. buffer: the host's, at least
  * kLabelBufferBytes; the size is not passed. Any time, as often as the host
@@ -252,7 +274,8 @@ typedef bool8(TVK_ABI *FormatInputValueProc)(HostParams *params, ActorInfo *ioAc
                                              uint8_t kind, uint16_t index, const Value *value,
                                              char *buffer);
 
-/* Tells the size of the actor's drawn area, taken from the picture; asks
+/* [show thread]
+ * Tells the size of the actor's drawn area, taken from the picture; asks
  * LoadActorPicture for it while the picture record is empty. The four
  * pointers are the host's 16-bit variables: the first two receive the
  * picture's two sizes, the last two receive 0 (what they mean is the host's).
@@ -263,7 +286,8 @@ typedef bool8(TVK_ABI *GetActorAreaSizeProc)(HostParams *params, ActorInfo *ioAc
                                              int16_t *outFirstSize, int16_t *outSecondSize,
                                              int16_t *outOpaque5, int16_t *outOpaque6);
 
-/* Has the host draw the picture, through DrawActorPicture, when selector is 1
+/* [show thread]
+ * Has the host draw the picture, through DrawActorPicture, when selector is 1
  * and the picture is loaded; never loads it, and draws nothing when params
  * is null. opaque3, opaque5 and opaque7 are the host's and never read.
  * drawValue and drawFlag are passed on unchanged. Any number of times. */
@@ -275,13 +299,14 @@ typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorI
 typedef void(TVK_ABI *HostSlotProc)(void);
 
 /* ---- The exported entry point -------------------------------------------
+ * [any thread]
  * The module's one exported symbol, found by the host by this plain name.
  * Fills ioActorInfo's class fields (mCategory, mClassID, mWord12,
  * mActorName) and its handler slots, and reads nothing from it; every other
  * byte keeps what the host put there. ignored: any value, null included.
  * ioActorInfo: the host's record, at least sizeof(ActorInfo) bytes. May be
- * called again, on the same record or another, from any thread: it keeps no
- * state and always writes the same values. */
+ * called again, on the same record or another: it keeps no state and always
+ * writes the same values. */
 typedef void(TVK_ABI *GetActorInfoProc)(void *ignored, ActorInfo *ioActorInfo);
 TVK_EXPORT void TVK_ABI GetActorInfo(void *ignored, ActorInfo *ioActorInfo) TVK_NOEXCEPT;
 
