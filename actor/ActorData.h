@@ -22,16 +22,20 @@ inline constexpr uint16_t kInTrigger = 5;
 inline constexpr int32_t kOutBinNumber = 1;
 inline constexpr int32_t kOutFound = 2;
 
-// Media type input value (1 to 5) to host media type code. 3D is code 6:
-// the host has no media type 5 in this list.
-inline constexpr uint16_t kHostMediaCodes[5] = {kMediaCodeVideo, kMediaCodeAudio, kMediaCodeMidi,
-                                                kMediaCodePicture, kMediaCode3D};
+// The media_type input's values: 1 video, 2 audio, 3 MIDI, 4 picture, 5 3D.
+inline constexpr int32_t kFirstMediaType = 1;
+inline constexpr int32_t kLastMediaType = 5;
+
+// Media type input value to host media type code, at index value - 1. 3D is
+// code 6: the host has no media type 5 in this list.
+inline constexpr uint16_t kHostMediaCodes[kLastMediaType] = {
+    kMediaCodeVideo, kMediaCodeAudio, kMediaCodeMidi, kMediaCodePicture, kMediaCode3D};
 
 // Settings a new instance starts with: the defaults the property text
 // announces, so that nothing is read before the host delivers the inputs.
 inline constexpr uint16_t kDefaultMediaCode = kMediaCodeVideo;
 inline constexpr uint8_t kDefaultDelimited = 1;
-inline constexpr int32_t kDefaultDelimiter = 58;  // ':'
+inline constexpr int32_t kDefaultDelimiter = ':';
 
 // One instance's search settings. Allocated through the host's AllocateBlock
 // by CreateActorData, released by DisposeActorData; the instance's ActorInfo
@@ -68,7 +72,8 @@ inline int32_t PayloadInt(const Value *value) noexcept {
   return payload;
 }
 
-// The search.
+// The search: the number of the first bin that matches, from 1, or kNoMatch.
+inline constexpr int32_t kNoMatch = -1;
 int32_t FindMatchingBin(HostParams *params, ActorInfo *ioActorInfo, ActorData *info) noexcept;
 // The two matching rules. Prefix: the name's first bytes are the search
 // text. Delimited: the name's part before its first delimiter (all of it when

@@ -110,7 +110,7 @@ int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, 
         queryMediaBin(ioActorInfo, mediaType, bin, loopCurrentBinName, &binUniqueID, &mediaCount);
     // Only exactly 1 means the bin exists: 2 and 255 end the walk.
     if (answer != 1) {
-      return -1;
+      return kNoMatch;
     }
     // A host that writes all 1,000 bytes without a NUL must not make the
     // comparison read past the buffer; a host that keeps to the limit has
@@ -122,7 +122,7 @@ int32_t Walk(HostParams *params, ActorInfo *ioActorInfo, const ActorData *info, 
     // A host that claims more bins than a bin number can count ends here
     // rather than wrapping the number round.
     if (bin == std::numeric_limits<int32_t>::max()) {
-      return -1;
+      return kNoMatch;
     }
   }
 }

@@ -45,7 +45,8 @@ void TVK_ABI CreateActorData(HostParams *params, ActorInfo *ioActorInfo) noexcep
   if (params == nullptr) {
     return;
   }
-  auto *info = static_cast<ActorData *>(params->mServices->AllocateBlock(sizeof(ActorData), 1));
+  auto *info =
+      static_cast<ActorData *>(params->mServices->AllocateBlock(sizeof(ActorData), kAllocateFlag));
   TVK_CHECK(params, info != nil);
   ioActorInfo->mActorDataPtr = info;
   if (info == nullptr) {
@@ -93,8 +94,8 @@ void TVK_ABI ApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_
   switch (index) {
     case kInMediaType: {
       const int32_t mediaType = PayloadInt(value);
-      if (mediaType >= 1 && mediaType <= 5) {
-        info->mMediaType = kHostMediaCodes[mediaType - 1];
+      if (mediaType >= kFirstMediaType && mediaType <= kLastMediaType) {
+        info->mMediaType = kHostMediaCodes[mediaType - kFirstMediaType];
       }
       break;
     }

@@ -34,7 +34,7 @@ void TVK_ABI DrawActorArea(HostParams *params, ActorInfo *ioActorInfo, void * /*
                            int16_t selector, void * /*host5*/, int32_t value, void * /*host7*/,
                            uint8_t flag) noexcept {
   // Drawing never loads: only a size query does.
-  if (params == nullptr || selector != 1 || sActorPicture.mLoaded == 0) {
+  if (params == nullptr || selector != kDrawSelector || sActorPicture.mLoaded == 0) {
     return;
   }
   params->mServices->DrawActorPicture(ioActorInfo, flag, value, &sActorPicture);

@@ -5,6 +5,8 @@
 
 #include "ActorData.h"
 
+static_assert(kMediaTypeLabelCount == kLastMediaType, "a label for each media_type value");
+
 extern "C" {
 
 const char *TVK_ABI GetPropertyText() noexcept {
@@ -41,7 +43,8 @@ bool8 TVK_ABI FormatInputValue(HostParams *params, ActorInfo * /*ioActorInfo*/, 
   if (kind != kPropertyKindInput || index != kInMediaType) {
     return 0;
   }
-  const auto label = static_cast<uint32_t>(PayloadInt(value)) - 1U;
+  const auto label =
+      static_cast<uint32_t>(PayloadInt(value)) - static_cast<uint32_t>(kFirstMediaType);
   if (label >= kMediaTypeLabelCount) {
     return 0;
   }

@@ -103,6 +103,13 @@ enum {
  * FormatInputValue. The interface fixes one kind: an input. */
 enum { kPropertyKindInput = 1 };
 
+/* AllocateBlock's flag: the one value the plug-in passes. */
+enum { kAllocateFlag = 1 };
+
+/* DrawActorArea's selector that asks for the picture; the handler draws
+ * for no other. */
+enum { kDrawSelector = 1 };
+
 /* Buffer sizes, in bytes. */
 enum {
   /* FormatInputValue's label buffer holds at least this many bytes; the
@@ -151,7 +158,7 @@ typedef int32_t(TVK_ABI *LookupHelpIndexProc)(uint32_t propertiesRef, uint8_t ki
  * aligned at least as the C library's malloc aligns, so any record of the
  * plug-in's (pointers and 32-bit integers among its fields) may live in it.
  * It is the plug-in's until it passes it to FreeBlock, and its content is
- * unknown. flag: always 1. */
+ * unknown. flag: always kAllocateFlag. */
 typedef void *(TVK_ABI *AllocateBlockProc)(uint32_t size, uint32_t flag);
 
 /* [within handler]
@@ -287,9 +294,9 @@ typedef bool8(TVK_ABI *GetActorAreaSizeProc)(HostParams *params, ActorInfo *ioAc
                                              int16_t *outOpaque5, int16_t *outOpaque6);
 
 /* [show thread]
- * Has the host draw the picture, through DrawActorPicture, when selector is 1
- * and the picture is loaded; never loads it, and draws nothing when params
- * is null. opaque3, opaque5 and opaque7 are the host's and never read.
+ * Has the host draw the picture, through DrawActorPicture, when selector is
+ * kDrawSelector and the picture is loaded; never loads it, and draws
+ * nothing when params is null. opaque3, opaque5 and opaque7 are the host's and never read.
  * drawValue and drawFlag are passed on unchanged. Any number of times. */
 typedef void(TVK_ABI *DrawActorAreaProc)(HostParams *params, ActorInfo *ioActorInfo, void *opaque3,
                                          int16_t selector, void *opaque5, int32_t drawValue,

@@ -225,12 +225,12 @@ AreaSize Instance::GetActorAreaSize() {
   std::unique_ptr<GuardedBuffer> sizes[4];
   int16_t *at[4];
   for (std::size_t i = 0; i < 4; ++i) {
-    sizes[i] =
-        std::make_unique<GuardedBuffer>(sizeof(int16_t), 0x77, kSizeNames[i], alignof(int16_t));
+    sizes[i] = std::make_unique<GuardedBuffer>(sizeof(int16_t), kUnwrittenSizeByte, kSizeNames[i],
+                                               alignof(int16_t));
     at[i] = reinterpret_cast<int16_t *>(sizes[i]->data());
     mHost.Watch(sizes[i].get());
   }
-  AreaSize size{0, 0x7777, 0x7777, 0x7777, 0x7777};
+  AreaSize size{0, kUnwrittenSize, kUnwrittenSize, kUnwrittenSize, kUnwrittenSize};
   if (Info()->GetActorAreaSize != nullptr) {
     Run("GetActorAreaSize", [&] {
       size.mAnswer = Info()->GetActorAreaSize(mHost.Params(), Info(), at[0], at[1], at[2], at[3]);

@@ -19,6 +19,12 @@
 
 namespace standin {
 
+// What each of GetActorAreaSize's four sizes holds before the call, byte by
+// byte: a pattern no picture's size has, so that a size the handler leaves
+// unwritten is seen.
+inline constexpr uint8_t kUnwrittenSizeByte = 0x77;
+inline constexpr int16_t kUnwrittenSize = (kUnwrittenSizeByte << 8) | kUnwrittenSizeByte;
+
 struct AreaSize {
   uint8_t mAnswer;
   int16_t mFirst, mSecond, mThird, mFourth;

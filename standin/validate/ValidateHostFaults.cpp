@@ -133,7 +133,8 @@ int CallWithNulls(Host &host, ActorInfo *info, Outcome &outcome) {
                              buffer.data()) |
       info->FormatInputValue(host.Params(), info, kPropertyKindInput, tarvock::kInMediaType,
                              nullptr, buffer.data());
-  std::array<int16_t, 4> sizes = {0x7777, 0x7777, 0x7777, 0x7777};
+  std::array<int16_t, 4> sizes;
+  sizes.fill(kUnwrittenSize);
   const uint8_t sized =
       info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]);
   int hostValue = 0;
@@ -146,7 +147,7 @@ int CallWithNulls(Host &host, ActorInfo *info, Outcome &outcome) {
     untouched = untouched && static_cast<uint8_t>(byte) == kHostFill;
   }
   for (const int16_t size : sizes) {
-    untouched = untouched && size == 0x7777;
+    untouched = untouched && size == kUnwrittenSize;
   }
   outcome.Expect(formatted == 0 && sized == 0,
                  "a handler with a null argument answered other than 0");
@@ -274,12 +275,14 @@ bool ReserveHoldsThePattern(const ActorPicture *picture) {
 // without a parameter block both must still do nothing.
 void NullArgumentsWhenLoaded(Host &host, ActorInfo *info, Outcome &outcome) {
   host.mCalls.clear();
-  std::array<int16_t, 4> sizes = {0x7777, 0x7777, 0x7777, 0x7777};
+  std::array<int16_t, 4> sizes;
+  sizes.fill(kUnwrittenSize);
   const uint8_t sized =
       info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]);
   int hostValue = 0;
   info->DrawActorArea(nullptr, info, &hostValue, 1, &hostValue, 0, &hostValue, 0);
-  outcome.Expect(sized == 0 && sizes == std::array<int16_t, 4>{0x7777, 0x7777, 0x7777, 0x7777},
+  outcome.Expect(sized == 0 && std::all_of(sizes.begin(), sizes.end(),
+                                           [](int16_t size) { return size == kUnwrittenSize; }),
                  "with the picture loaded a size query without a parameter block answered or "
                  "wrote");
   outcome.Expect(host.mCalls.empty(),
