@@ -29,6 +29,16 @@ set(standin_platform_sources
   ${tarvock_root}/standin/platform/Signals.cpp
   $<IF:$<PLATFORM_ID:Windows>,${tarvock_root}/standin/platform/StandardOutputWindows.cpp,${tarvock_root}/standin/platform/StandardOutputPosix.cpp>
   ${tarvock_root}/standin/platform/SystemError.cpp)
+# What differs between the systems: one file per system for each concern.
+if(WIN32)
+  set(standin_system Windows)
+else()
+  set(standin_system Posix)
+endif()
+foreach(concern Console Crashes Library Process)
+  list(APPEND standin_platform_sources
+       ${tarvock_root}/standin/platform/${concern}${standin_system}.cpp)
+endforeach()
 set(standin_platform_include_dirs ${tarvock_root}/standin/platform)
 
 # The stand-in host itself: services, guarded buffers, instances, module
@@ -82,10 +92,14 @@ set(standin_validate_include_dirs ${tarvock_root}/standin/validate)
 function(tarvock_standin_libraries)
   add_library(standin_platform STATIC ${standin_platform_sources})
   target_include_directories(standin_platform PUBLIC ${standin_platform_include_dirs})
-  target_link_libraries(standin_platform PUBLIC Threads::Threads)
+  target_link_libraries(standin_platform PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+  if(WIN32)
+    # The command line in UTF-16, and the version resource of a module file.
+    target_link_libraries(standin_platform PUBLIC shell32 version)
+  endif()
   add_library(standin_host STATIC ${standin_host_sources})
   target_include_directories(standin_host PUBLIC ${standin_host_include_dirs})
-  target_link_libraries(standin_host PUBLIC standin_platform ${CMAKE_DL_LIBS})
+  target_link_libraries(standin_host PUBLIC standin_platform)
   add_library(standin_show STATIC ${standin_show_sources})
   target_include_directories(standin_show PUBLIC ${standin_show_include_dirs})
   target_link_libraries(standin_show PUBLIC standin_host)

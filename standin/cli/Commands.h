@@ -1,11 +1,12 @@
 // The standin commands, one file each, and what they share: the options
-// every command takes, the search options of find and check, exit statuses.
+// every command takes, the search options of find and check.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ExitStatus.h"
 #include "Msc.h"
 #include "Validate.h"
 
@@ -61,11 +62,6 @@ struct CheckOptions {
   std::optional<int> mJobs;
   bool mQuiet = false;  // no progress on a terminal, no word on a long check
 };
-
-// Exit statuses, as grep's.
-inline constexpr int kExitAllMatched = 0;
-inline constexpr int kExitSomeUnmatched = 1;
-inline constexpr int kExitError = 2;
 
 // Looks up the names given, then those of the cue file, then the
 // recording's cues.

@@ -9,19 +9,12 @@
 
 #include "Commands.h"
 #include "CrashText.h"
+#include "Crashes.h"
 #include "Guarded.h"
 #include "ModuleCall.h"
 #include "Output.h"
 #include "Progress.h"
 #include "Signals.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <ucontext.h>
-#include <unistd.h>
-#endif
 
 namespace standin {
 
@@ -63,63 +56,32 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
   }
 }
 
-[[noreturn]] void OnSignal(int signal) noexcept {
+// "signal 11 (Segmentation fault)" or "exception 0xC0000005", and where; a
+// reach into a closed page after a buffer the host handed the module is
+// named as such.
+[[noreturn]] void OnCrash(const Crash &crash) noexcept {
+  if (crash.mAddress != nullptr) {
+    ReportIfGuardHit(crash.mAddress, crash.mAccess == CrashAccess::kWrite  ? "wrote"
+                                     : crash.mAccess == CrashAccess::kRead ? "read"
+                                                                           : "reached");
+  }
   CrashText text;
   text.Add(Whose());
-  text.Add("signal ");
-  text.AddNumber(static_cast<unsigned long>(signal), 10);
-  if (const char *description = SignalDescription(signal)) {
-    text.Add(" (");
-    text.Add(description);
-    text.Add(")");
+  if (crash.mCause == CrashCause::kException) {
+    text.Add("exception 0x");
+    text.AddNumber(crash.mCode, 16);
+  } else {
+    text.Add("signal ");
+    text.AddNumber(crash.mCode, 10);
+    if (const char *description = SignalDescription(static_cast<int>(crash.mCode))) {
+      text.Add(" (");
+      text.Add(description);
+      text.Add(")");
+    }
   }
   text.AddWhere();
   text.WriteAndExit();
 }
-
-#if defined(_WIN32)
-LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
-  const EXCEPTION_RECORD &record = *exception->ExceptionRecord;
-  if (record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2) {
-    const ULONG_PTR kind = record.ExceptionInformation[0];
-    ReportIfGuardHit(reinterpret_cast<const void *>(record.ExceptionInformation[1]),
-                     kind == 1 ? "wrote" : (kind == 0 ? "read" : "reached"));
-  }
-  CrashText text;
-  text.Add(Whose());
-  text.Add("exception 0x");
-  text.AddNumber(exception->ExceptionRecord->ExceptionCode, 16);
-  text.AddWhere();
-  text.WriteAndExit();
-}
-#else
-// Whether the faulting access was a write, where the processor says so.
-const char *AccessVerb(const void *context) noexcept {
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
-  const auto &registers = static_cast<const ucontext_t *>(context)->uc_mcontext.gregs;
-  return (registers[REG_ERR] & 2) != 0 ? "wrote" : "read";
-#else
-  (void)context;
-  return "reached";
-#endif
-}
-
-void OnFault(int signal, siginfo_t *info, void *context) noexcept {
-  if (signal == SIGSEGV || signal == SIGBUS) {
-    ReportIfGuardHit(info->si_addr, AccessVerb(context));
-  }
-  OnSignal(signal);
-}
-#endif
-
-// Signals whose default ends the process, which a module may send this
-// process (raise, kill of its own id, a write to a closed pipe, a timer).
-#if defined(_WIN32)
-constexpr int kRaisedSignals[] = {SIGTERM, SIGINT};
-#else
-constexpr int kRaisedSignals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,   SIGALRM,
-                                  SIGPIPE, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
-#endif
 
 // "standin: the module raised signal 15 (Terminated) in ApplyInputValue".
 [[noreturn]] void ReportRaised(int signal, const char *handler) noexcept {
@@ -136,64 +98,24 @@ constexpr int kRaisedSignals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT,   SIGALRM,
   text.WriteAndExit();
 }
 
-// The signal keeps its meaning: the default, as if nothing had caught it.
-void PassOn(int signal) noexcept {
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-#if defined(_WIN32)
-// raise() runs the handler on the thread that called it; Ctrl-C comes on a
-// thread of the system's own.
-void OnRaised(int signal) noexcept {
-  if (InModuleCallOnThisThread() && !CurrentModuleActivity().mInService) {
-    ReportRaised(signal, CurrentModuleCall());
-  }
-  PassOn(signal);
-}
-#else
 // Sent by this process while a handler runs (and the host is not answering
 // a service, whose writes are the program's), or made by a timer, which the
 // program never sets: the module's. Anything else (a user's Ctrl-C, a kill
-// from another process) keeps its meaning.
-void OnRaised(int signal, siginfo_t *info, void * /*context*/) noexcept {
-  const bool sentHere =
-      (info->si_code == SI_USER || info->si_code == SI_TKILL || info->si_code == SI_QUEUE) &&
-      info->si_pid == getpid();
-  const bool timer = info->si_code == SI_TIMER ||
-                     (info->si_code == SI_KERNEL &&
-                      (signal == SIGALRM || signal == SIGVTALRM || signal == SIGPROF));
+// from another process) keeps its meaning. Where the handler runs on the
+// raising thread, that thread's own module call tells.
+void OnRaised(const RaisedSignal &raised) noexcept {
   const ModuleActivity activity = CurrentModuleActivity();
-  if (sentHere && activity.mHandler != nullptr && !activity.mInService) {
-    ReportRaised(signal, activity.mHandler);
-  }
-  if (timer) {
-    ReportRaised(signal, activity.mHandler);
-  }
-  PassOn(signal);
-}
-#endif
-
-// Only over the default: a signal the program was started ignoring stays
-// ignored (a job in the background, nohup).
-void CatchRaisedSignals() {
-  for (const int signal : kRaisedSignals) {
-#if defined(_WIN32)
-    if (std::signal(signal, OnRaised) == SIG_IGN) {
-      std::signal(signal, SIG_IGN);
+  if (raised.mOnRaisingThread) {
+    if (InModuleCallOnThisThread() && !activity.mInService) {
+      ReportRaised(raised.mSignal, CurrentModuleCall());
     }
-#else
-    struct sigaction previous {};
-    sigaction(signal, nullptr, &previous);
-    if ((previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL) {
-      continue;
-    }
-    struct sigaction action {};
-    action.sa_sigaction = OnRaised;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, nullptr);
-#endif
+    return;
+  }
+  if (raised.mFromThisProcess && activity.mHandler != nullptr && !activity.mInService) {
+    ReportRaised(raised.mSignal, activity.mHandler);
+  }
+  if (raised.mFromTimer) {
+    ReportRaised(raised.mSignal, activity.mHandler);
   }
 }
 
@@ -272,25 +194,8 @@ void ReportModuleFaults() {
 }
 
 void ReportCrashes() {
-  CatchRaisedSignals();
-#if defined(_WIN32)
-  SetUnhandledExceptionFilter(OnException);
-  std::signal(SIGABRT, OnSignal);
-#else
-  // Its own stack, so that a stack overflow can be reported too.
-  static char alternate[64 * 1024];
-  stack_t stack{};
-  stack.ss_sp = alternate;
-  stack.ss_size = sizeof alternate;
-  sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_sigaction = OnFault;
-  action.sa_flags = SA_ONSTACK | SA_RESETHAND | SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
-    sigaction(signal, &action, nullptr);
-  }
-#endif
+  RunOnRaisedSignals(OnRaised);
+  RunOnCrash(OnCrash);
 }
 
 }  // namespace standin
@@ -306,7 +211,7 @@ extern "C" __attribute__((visibility("default"))) void _exit(int status) {
   if (standin::InModuleCallOnThisThread() && !standin::sEnded.load()) {
     standin::ReportEnd(true, status);
   }
-  standin::EndProcess(status);
+  standin::EndProcessNow(status);
 }
 
 extern "C" __attribute__((visibility("default"))) void _Exit(int status) noexcept {

@@ -1,36 +1,15 @@
 // The report of a crashed or hung program, put together without
-// allocating and written at once, and the end of the process past the
-// _exit a module is given in place of the system's.
+// allocating, written at once, and the end of the process.
 #pragma once
 
 #include <cstddef>
 
 #include "Commands.h"
+#include "Crashes.h"
 #include "ModuleCall.h"
 #include "Progress.h"
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
-#if defined(TARVOCK_CATCH_EXIT)
-#include <sys/syscall.h>
-#endif
-
 namespace standin {
-
-// Ends the process at once with status, past the _exit a module is given in
-// place of the system's (below).
-[[noreturn]] inline void EndProcess(int status) noexcept {
-#if defined(TARVOCK_CATCH_EXIT)
-  syscall(SYS_exit_group, status);
-  __builtin_unreachable();
-#else
-  _exit(status);
-#endif
-}
 
 // The message is put together in a fixed buffer: a crashed program may not
 // allocate.
@@ -62,12 +41,7 @@ class CrashText {
   }
   [[noreturn]] void WriteAndExit(int to = 2, int status = kExitError) noexcept {
     ClearProgressLine();
-#if defined(_WIN32)
-    _write(to, mText, static_cast<unsigned>(mLength));
-    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
-#endif
-    (void)!write(to, mText, mLength);
-    EndProcess(status);
+    WriteAndEndProcess(to, mText, mLength, status);
   }
 
  private:

@@ -5,13 +5,8 @@
 #include <iostream>
 #include <streambuf>
 
+#include "Console.h"
 #include "StandardOutput.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace standin {
 
@@ -45,12 +40,7 @@ class DescriptorBuffer : public std::streambuf {
     auto left = static_cast<std::size_t>(pptr() - pbase());
     Reset();
     while (left > 0 && mError == 0) {
-#if defined(_WIN32)
-      const int chunk = left > 65536 ? 65536 : static_cast<int>(left);
-      const int written = _write(mDescriptor, at, static_cast<unsigned>(chunk));
-#else
-      const ssize_t written = write(mDescriptor, at, left);
-#endif
+      const long long written = WriteToDescriptor(mDescriptor, at, left);
       if (written < 0 && errno == EINTR) {
         continue;
       }

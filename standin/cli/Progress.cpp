@@ -1,18 +1,10 @@
 #include "Progress.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
+#include "Console.h"
 
 namespace standin {
 
@@ -25,59 +17,6 @@ constexpr double kPaceFrom = 0.01;
 // one line is drawn at a time, and a signal handler may clear it.
 std::atomic<std::size_t> sShownWidth{0};
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
-
-// The columns of the terminal standard error is, as it is now (it may be
-// resized while a check runs).
-std::size_t TerminalColumns() {
-#if defined(_WIN32)
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info) != 0) {
-    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-  }
-#else
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-    return size.ws_col;
-  }
-#endif
-  return 80;
-}
-
-#if defined(_WIN32)
-BOOL WINAPI OnConsoleBreak(DWORD /*event*/) {
-  ClearProgressLine();
-  return FALSE;  // the system's own handling follows: the program ends
-}
-#else
-// Ctrl-C, a closed terminal or a kill: the line goes first, then the signal
-// does what it did before.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction sPrevious[std::size(kEndingSignals)];
-
-// A handler before this one that reads where the signal came from (whether
-// the module sent it) is handed the signal as it came, not raised anew.
-void OnEndingSignal(int signal, siginfo_t *info, void *context) {
-  ClearProgressLine();
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (kEndingSignals[i] == signal) {
-      sigaction(signal, &sPrevious[i], nullptr);
-      if ((sPrevious[i].sa_flags & SA_SIGINFO) != 0) {
-        sPrevious[i].sa_sigaction(signal, info, context);
-        return;
-      }
-    }
-  }
-  raise(signal);
-}
-#endif
-
-bool ErrorIsTerminal() {
-#if defined(_WIN32)
-  return _isatty(_fileno(stderr)) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
-}
 
 // Whole seconds as H:MM:SS, or M:SS under an hour.
 std::string Clock(double seconds) {
@@ -120,11 +59,7 @@ void ClearProgressLine() noexcept {
   blank[0] = '\r';
   std::memset(blank + 1, ' ', count);
   blank[count + 1] = '\r';
-#if defined(_WIN32)
-  _write(2, blank, static_cast<unsigned>(count + 2));
-#else
-  (void)!write(STDERR_FILENO, blank, count + 2);
-#endif
+  (void)WriteToDescriptor(2, blank, count + 2);
 }
 
 // Too wide a line loses whole phrases from its end (", about 0:05 left",
@@ -195,25 +130,7 @@ ProgressLine::~ProgressLine() {
 
 // While the line is drawn, an interrupt clears it before the program ends.
 void ProgressLine::Interruptible(bool on) {
-#if defined(_WIN32)
-  SetConsoleCtrlHandler(OnConsoleBreak, on ? TRUE : FALSE);
-#else
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
-    if (on) {
-      sigaction(kEndingSignals[i], nullptr, &sPrevious[i]);
-      if (sPrevious[i].sa_handler == SIG_IGN) {
-        continue;  // ignored (a job in the background, nohup): it stays so
-      }
-      struct sigaction action {};
-      action.sa_sigaction = OnEndingSignal;
-      action.sa_flags = SA_SIGINFO;
-      sigemptyset(&action.sa_mask);
-      sigaction(kEndingSignals[i], &action, nullptr);
-    } else {
-      sigaction(kEndingSignals[i], &sPrevious[i], nullptr);
-    }
-  }
-#endif
+  RunOnInterrupt(ClearProgressLine, on);
 }
 
 void ProgressLine::Add(std::size_t bins, uint64_t work) {

@@ -6,19 +6,10 @@
 #include <cstring>
 #include <iostream>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
-
-#include "Utf8.h"
-#endif
-
 #include "Arguments.h"
 #include "CheckWorkers.h"
 #include "Commands.h"
+#include "Console.h"
 #include "Crash.h"
 #include "HelpTexts.h"
 #include "Options.h"
@@ -298,39 +289,16 @@ int Finished(int status) {
   return outputFailed || errorFailed ? kExitError : status;
 }
 
-// The arguments in UTF-8. On Windows the narrow ones are in the ANSI code
-// page, which loses every character it cannot show: they are taken from the
-// wide command line instead.
-std::vector<std::string> ProgramArguments(int argc, char **argv) {
-#if defined(_WIN32)
-  int count = 0;
-  wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide != nullptr) {
-    std::vector<std::string> arguments;
-    for (int i = 0; i < count; ++i) {
-      arguments.push_back(standin::Utf8FromWide(wide[i]));
-    }
-    LocalFree(wide);
-    return arguments;
-  }
-#endif
-  return {argv, argv + argc};
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
-#if defined(_WIN32)
-  // Byte for byte: no CR added before each line feed.
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-#endif
+  standin::UseBinaryStandardStreams();
   standin::ReportOutOfMemory();
   standin::UseCheckedStreams();
   standin::ReportEarlyEnds();
   int status = kExitError;
   try {
-    std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<std::string> arguments = standin::ProgramArguments(argc, argv);
     std::vector<char *> pointers;
     pointers.reserve(arguments.size() + 1);
     for (std::string &argument : arguments) {

@@ -8,12 +8,9 @@
 #include <optional>
 
 #include "Files.h"
-
+#include "Library.h"
 #include "Quoting.h"
-
-#if defined(_WIN32)
 #include "Utf8.h"
-#endif
 
 namespace standin {
 
@@ -290,13 +287,7 @@ std::string ModuleFileFault(const std::string &path) {
   while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/')) {
     trimmed.pop_back();
   }
-#if defined(_WIN32)
-  const std::filesystem::path named(WideFromUtf8(trimmed));
-  constexpr bool kPe = true;
-#else
-  const std::filesystem::path named(trimmed);
-  constexpr bool kPe = false;
-#endif
+  const std::filesystem::path named = PathFromUtf8(trimmed);
   if (std::filesystem::is_directory(named, ignored)) {
     return std::strerror(EISDIR);
   }
@@ -314,7 +305,7 @@ std::string ModuleFileFault(const std::string &path) {
   if (!elf && !pe) {
     return "the file is not a module: neither an ELF shared object nor a Windows DLL";
   }
-  if (elf != !kPe) {
+  if (elf != !kLibrariesArePe) {
     return elf ? "the file is an ELF shared object (a Linux module), not a Windows DLL"
                : "the file is a Windows DLL, not an ELF shared object";
   }

@@ -2,10 +2,11 @@
 // every path and argument in UTF-8 and converts at the call.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 #if defined(_WIN32)
 #include <windows.h>
-
-#include <string>
 
 namespace standin {
 
@@ -24,6 +25,19 @@ inline std::string Utf8FromWide(const std::wstring &wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
                       nullptr, nullptr);
   return text;
+}
+
+inline std::filesystem::path PathFromUtf8(const std::string &path) {
+  return {WideFromUtf8(path)};
+}
+
+}  // namespace standin
+#else
+namespace standin {
+
+// The path a UTF-8 name stands for, on either system.
+inline std::filesystem::path PathFromUtf8(const std::string &path) {
+  return {path};
 }
 
 }  // namespace standin

@@ -1,0 +1,79 @@
+#include "Library.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "SystemError.h"
+#include "Utf8.h"
+
+namespace standin {
+
+void *OpenLibrary(const std::string &path, std::string &why) {
+  // No error boxes: a bad file is an error message, not a dialogue.
+  const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // A path, never a name to search for: made whole from the current folder,
+  // and the module's own folder searched first for what it needs.
+  const std::wstring wide = WideFromUtf8(path);
+  std::wstring full(32768, L'\0');
+  const DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  full.resize(length > 0 && length < full.size() ? length : 0);
+  HMODULE handle = LoadLibraryExW(full.empty() ? wide.c_str() : full.c_str(), nullptr,
+                                  LOAD_WITH_ALTERED_SEARCH_PATH);
+  SetErrorMode(previousMode);
+  if (handle == nullptr) {
+    why = LastSystemError();
+  }
+  return handle;
+}
+
+LibraryFunction FindLibraryFunction(void *library, const char *name) {
+  const FARPROC symbol = GetProcAddress(static_cast<HMODULE>(library), name);
+  LibraryFunction function = nullptr;
+  std::memcpy(&function, &symbol, sizeof function);
+  return function;
+}
+
+void CloseLibrary(void *library) {
+  FreeLibrary(static_cast<HMODULE>(library));
+}
+
+LibraryVersion LibraryFileVersion(const std::string &path) {
+  DWORD ignored = 0;
+  const std::wstring wide = WideFromUtf8(path);
+  const DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &ignored);
+  if (size == 0) {
+    return {};
+  }
+  std::vector<char> data(size);
+  void *fixed = nullptr;
+  UINT fixedSize = 0;
+  if (!GetFileVersionInfoW(wide.c_str(), 0, size, data.data()) ||
+      !VerQueryValueW(data.data(), L"\\", &fixed, &fixedSize) ||
+      fixedSize < sizeof(VS_FIXEDFILEINFO)) {
+    return {};
+  }
+  const auto *info = static_cast<const VS_FIXEDFILEINFO *>(fixed);
+  LibraryVersion version;
+  version.mVersion = std::to_string(HIWORD(info->dwFileVersionMS)) + "." +
+                     std::to_string(LOWORD(info->dwFileVersionMS)) + "." +
+                     std::to_string(HIWORD(info->dwFileVersionLS)) + "." +
+                     std::to_string(LOWORD(info->dwFileVersionLS));
+  // The commit, in the US English string table the build writes. Its
+  // length is the answer's, not a terminator the file may lack.
+  void *commit = nullptr;
+  UINT commitLength = 0;
+  if (VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\Commit", &commit, &commitLength) &&
+      commit != nullptr && commitLength > 0) {
+    std::wstring text(static_cast<const wchar_t *>(commit), commitLength);
+    while (!text.empty() && text.back() == L'\0') {
+      text.pop_back();
+    }
+    version.mCommit = Utf8FromWide(text);
+  }
+  return version;
+}
+
+}  // namespace standin
