@@ -20,9 +20,7 @@ set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 # of text for messages that they write.
 set(standin_platform_sources
   ${tarvock_root}/standin/platform/Files.cpp
-  ${tarvock_root}/standin/platform/MemoryRoom.cpp
   ${tarvock_root}/standin/platform/OpenFile.cpp
-  $<IF:$<PLATFORM_ID:Windows>,${tarvock_root}/standin/platform/PagesWindows.cpp,${tarvock_root}/standin/platform/PagesPosix.cpp>
   ${tarvock_root}/standin/platform/Process.cpp
   ${tarvock_root}/standin/platform/ProgramPaths.cpp
   ${tarvock_root}/standin/platform/Quoting.cpp
@@ -35,7 +33,7 @@ if(WIN32)
 else()
   set(standin_system Posix)
 endif()
-foreach(concern Console Crashes Library Process)
+foreach(concern Console Crashes Library MemoryRoom Pages Process)
   list(APPEND standin_platform_sources
        ${tarvock_root}/standin/platform/${concern}${standin_system}.cpp)
 endforeach()

@@ -3,12 +3,8 @@
 #include <fstream>
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
 #include <sys/resource.h>
 #include <unistd.h>
-#endif
 
 namespace standin {
 
@@ -16,7 +12,6 @@ namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
-#if !defined(_WIN32)
 // The address space this process has reserved, from /proc; 0 when unknown.
 uint64_t AddressSpaceUsed() {
   std::ifstream statm("/proc/self/statm");
@@ -38,20 +33,11 @@ uint64_t MemoryAvailable() {
   }
   return UINT64_MAX;
 }
-#endif
 
 }  // namespace
 
 MemoryRoom RoomForMemory() {
   MemoryRoom room;
-#if defined(_WIN32)
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  if (GlobalMemoryStatusEx(&status)) {
-    room.mAddressSpace = status.ullAvailVirtual;
-    room.mAvailable = status.ullAvailPageFile;
-  }
-#else
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
     const uint64_t used = AddressSpaceUsed();
@@ -59,14 +45,10 @@ MemoryRoom RoomForMemory() {
     room.mAddressSpace = most > used ? most - used : 0;
   }
   room.mAvailable = MemoryAvailable();
-#endif
   return room;
 }
 
 uint64_t ThreadReserve() {
-#if defined(_WIN32)
-  return 2 * kMiB;  // the stack a MinGW-w64 program's threads reserve
-#else
   // A new thread's stack is as large as the stack limit says (8 MiB when
   // it says nothing), and glibc may give the thread an arena of its own:
   // 64 MiB of address space with 8-byte addresses, 1 MiB with 4.
@@ -76,7 +58,6 @@ uint64_t ThreadReserve() {
     stack = static_cast<uint64_t>(limit.rlim_cur);
   }
   return stack + (sizeof(void *) == 8 ? 64 : 1) * kMiB;
-#endif
 }
 
 }  // namespace standin
