@@ -69,8 +69,9 @@ set(standin_show_sources
 set(standin_show_include_dirs ${tarvock_root}/standin/show)
 
 # The check: its findings, its worker processes and their protocol,
-# look-alike cues.
+# look-alike cues, a desk's show file against the bins and a recording.
 set(standin_check_sources
+  ${tarvock_root}/standin/check/AscPlan.cpp
   ${tarvock_root}/standin/check/Check.cpp
   ${tarvock_root}/standin/check/CheckWorkers.cpp
   ${tarvock_root}/standin/check/LookAlike.cpp

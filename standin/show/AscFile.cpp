@@ -55,17 +55,6 @@ const KnownKeyword *KeywordOf(const std::string &upper) {
   return nullptr;
 }
 
-// The integer and decimal parts of a cue number without the zeros that do
-// not change its value: "01.50" is ("1", "5"), ".5" is ("0", "5").
-std::pair<std::string, std::string> ValueOf(const std::string &number) {
-  const std::size_t dot = std::min(number.find('.'), number.size());
-  std::string whole = number.substr(0, dot);
-  std::string decimals = dot < number.size() ? number.substr(dot + 1) : std::string();
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  decimals.erase(std::min(decimals.find_last_not_of('0') + 1, decimals.size()));
-  return {whole.empty() ? "0" : whole, decimals};
-}
-
 std::string Placed(const std::string &fileName, int line, const std::string &why) {
   std::string error = fileName;
   error += ':';
@@ -84,8 +73,17 @@ bool IsCueNumber(const std::string &text) {
   return digits > 0 && dots <= 1 && digits + dots == text.size();
 }
 
+std::string CueNumberValue(const std::string &number) {
+  const std::size_t dot = std::min(number.find('.'), number.size());
+  std::string whole = number.substr(0, dot);
+  std::string decimals = dot < number.size() ? number.substr(dot + 1) : std::string();
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  decimals.erase(std::min(decimals.find_last_not_of('0') + 1, decimals.size()));
+  return (whole.empty() ? "0" : whole) + (decimals.empty() ? "" : "." + decimals);
+}
+
 bool SameCueNumber(const std::string &a, const std::string &b) {
-  return ValueOf(a) == ValueOf(b);
+  return CueNumberValue(a) == CueNumberValue(b);
 }
 
 namespace {
@@ -127,7 +125,7 @@ class Parser {
   bool mInPart = false;
   int mOpenList = 1;   // the list a cue without its own belongs to
   int mListBlock = 1;  // the list whose opening line is the open block
-  std::map<std::pair<int, std::pair<std::string, std::string>>, std::size_t> mSeen;
+  std::map<std::pair<int, std::string>, std::size_t> mSeen;  // (list, value): first cue
   std::map<std::string, std::size_t> mUnknownAt;
   int mLine = 0;
 };
@@ -328,7 +326,8 @@ bool Parser::Cue(const std::string &number, const std::string *list, const std::
     return false;
   }
   ++ListOf(cue.mList).mCues;
-  const auto [first, fresh] = mSeen.try_emplace({cue.mList, ValueOf(number)}, mOut.mCues.size());
+  const auto [first, fresh] =
+      mSeen.try_emplace({cue.mList, CueNumberValue(number)}, mOut.mCues.size());
   if (!fresh) {
     mOut.mRepeats.push_back({mOut.mCues.size(), first->second});
   }

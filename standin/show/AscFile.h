@@ -70,6 +70,9 @@ struct AscShow {
 // Whether text is a cue number a desk writes: digits with at most one "."
 // and at least one digit.
 bool IsCueNumber(const std::string &text);
+// A cue number's value in its shortest form: "01.50" is "1.5", ".5" is
+// "0.5", "1.0" and "1." are "1".
+std::string CueNumberValue(const std::string &number);
 // Whether two cue numbers are one number written in two forms or the same:
 // "1", "01", "1.0" and "1." are one, as are ".5" and "0.5".
 bool SameCueNumber(const std::string &a, const std::string &b);
