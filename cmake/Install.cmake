@@ -75,7 +75,7 @@ set(tarvock_module tarvock${CMAKE_SHARED_MODULE_SUFFIX})
 set(tarvock_program standin${CMAKE_EXECUTABLE_SUFFIX})
 set(tarvock_documents doc/GUIDE.md CHANGELOG.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show.bins
                       examples/problem-show.bins examples/problem-show.cues examples/desk.mid
-                      examples/desk.syx)
+                      examples/desk.syx examples/desk.asc)
 
 # ---- cmake --install: runtime, and debug when asked for.
 install(TARGETS tarvock LIBRARY DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT runtime)

@@ -114,6 +114,7 @@ endfunction()
 set(standin_cli_sources
   ${tarvock_root}/standin/cli/main.cpp
   ${tarvock_root}/standin/cli/Arguments.cpp
+  ${tarvock_root}/standin/cli/AscCues.cpp
   ${tarvock_root}/standin/cli/CheckCommand.cpp
   ${tarvock_root}/standin/cli/CheckJson.cpp
   ${tarvock_root}/standin/cli/CheckText.cpp

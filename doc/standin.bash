@@ -1,6 +1,7 @@
 # bash completion for standin, the Tarvock stand-in host: its commands,
 # each command's options, the media words of --media and the words of
-# --msc-device and --msc-format; files for the options that take one.
+# --msc-device, --msc-format and --cue-list; files for the options that
+# take one.
 
 _standin() {
   local cur prev words cword
@@ -30,7 +31,7 @@ _standin() {
   fi
 
   case $prev in
-    --bins | --cues | --msc | --module)
+    --bins | --cues | --msc | --asc | --module)
       COMPREPLY=($(compgen -f -- "$cur"))
       compopt -o filenames 2>/dev/null
       return
@@ -47,6 +48,10 @@ _standin() {
       COMPREPLY=($(compgen -W "all video projection" -- "$cur"))
       return
       ;;
+    --cue-list)
+      COMPREPLY=($(compgen -W "all" -- "$cur"))
+      return
+      ;;
     --delimiter | --hang-after | --jobs | --seed | --rounds)
       return
       ;;
@@ -61,11 +66,12 @@ _standin() {
   case $command in
     find)
       options="--help --module --hang-after --trace --json --bins --media --prefix --delimited
-               --delimiter --cues --msc --msc-device --msc-format"
+               --delimiter --cues --msc --msc-device --msc-format --asc --cue-list"
       ;;
     check)
       options="--help --module --hang-after --trace --json --bins --media --prefix --delimited
-               --delimiter --jobs --quiet --cues --msc --msc-device --msc-format"
+               --delimiter --jobs --quiet --cues --msc --msc-device --msc-format --asc
+               --cue-list"
       ;;
     list)
       options="--help --module --hang-after --trace --json --bins --media"

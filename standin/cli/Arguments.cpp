@@ -3,6 +3,7 @@
 #include <iostream>
 #include <limits>
 
+#include "AscCues.h"
 #include "MscCues.h"
 #include "Options.h"
 
@@ -43,6 +44,26 @@ bool ReadMsc(const CLI::App &command, const Arguments &args, MscOptions &out) {
   return ReadMscListener(device, format, out.mListener);
 }
 
+// --asc, and the list --cue-list keeps of it, which means nothing without
+// one.
+bool ReadAsc(const CLI::App &command, const Arguments &args, AscOptions &out) {
+  out.mPath = args.mAscPath;
+  if (command.count("--cue-list") == 0) {
+    return true;
+  }
+  if (command.count("--asc") == 0) {
+    std::cerr << "standin: --cue-list is given without --asc, the desk show file whose list it "
+                 "keeps\n";
+    return false;
+  }
+  if (!ReadAscCueList(args.mCueList, out.mCueList)) {
+    std::cerr << "standin: --cue-list " << ShowName(args.mCueList)
+              << " is not a list number from 0 to " << kAscLastList << ", or all\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadCommon(const CLI::App &command, const Arguments &args, CommonOptions &out) {
@@ -58,7 +79,8 @@ bool ReadFind(const CLI::App &command, const Arguments &args, FindOptions &out) 
   out.mBinsPath = args.mBinsPath;
   out.mNames = args.mNames;
   out.mCuesPath = args.mCuesPath;
-  return ReadCommon(command, args, out.mCommon) && ReadMsc(command, args, out.mMsc);
+  return ReadCommon(command, args, out.mCommon) && ReadAsc(command, args, out.mAsc) &&
+         ReadMsc(command, args, out.mMsc);
 }
 
 bool ReadList(const CLI::App &command, const Arguments &args, ListOptions &out) {
@@ -82,7 +104,7 @@ bool ReadCheck(const CLI::App &command, const Arguments &args, CheckOptions &out
     }
     out.mJobs = jobs;
   }
-  return ReadMsc(command, args, out.mMsc);
+  return ReadAsc(command, args, out.mAsc) && ReadMsc(command, args, out.mMsc);
 }
 
 bool ReadValidate(const CLI::App &command, const Arguments &args, ValidateOptions &out) {

@@ -24,6 +24,8 @@ struct Arguments {
   std::string mDelimiter;
   std::vector<std::string> mNames;
   std::string mCuesPath;
+  std::string mAscPath;
+  std::string mCueList;
   std::string mMscPath;
   std::string mMscDevice;
   std::string mMscFormat;

@@ -90,6 +90,20 @@ std::optional<CheckReport> Check(Show &show, const CheckSettings &settings,
   return report;
 }
 
+// The desk show file's cues as the view reads them, weighed against the
+// bins checked and the recording, if any.
+CheckView::Desk DeskView(const AscCues &desk, std::size_t first, const Session &session,
+                         const CheckSettings &settings, const MscRead *recording) {
+  MediaBins bins;
+  for (const int media : settings.mMedia) {
+    bins.emplace_back(media, &session.Bins(media));
+  }
+  return {desk,
+          first,
+          FindAscFindings(desk, bins, settings.mDelimited, settings.mDelimiter, recording),
+          {}};
+}
+
 }  // namespace
 
 int RunCheck(const CheckOptions &options) {
@@ -99,15 +113,25 @@ int RunCheck(const CheckOptions &options) {
   if (!show || !LoadCues(options.mCuesPath, cues)) {
     return kExitError;
   }
-  // The recording's cues follow the cue file's.
+  // The desk show file's cues follow the cue file's, and the recording's
+  // theirs.
   const std::size_t fileCues = cues.size();
+  std::optional<AscCues> desk;
+  if (!options.mAsc.mPath.empty()) {
+    if (!(desk = LoadAscCues(options.mAsc))) {
+      return kExitError;
+    }
+    for (const std::size_t index : desk->mKept) {
+      cues.push_back(desk->mShow.mCues[index].mNumber);
+    }
+  }
   std::optional<MscRead> read;
   std::optional<CheckView::Recorded> recorded;
   if (!options.mMsc.mPath.empty()) {
     if (!(read = LoadMscCues(options.mMsc))) {
       return kExitError;
     }
-    recorded.emplace(CheckView::Recorded{options.mMsc, *read, fileCues, {}});
+    recorded.emplace(CheckView::Recorded{options.mMsc, *read, cues.size(), {}});
     for (const MscCue &cue : read->mCues) {
       if (cue.mHasNumber) {
         recorded->mLookedUp.push_back(&cue);
@@ -125,6 +149,12 @@ int RunCheck(const CheckOptions &options) {
     return kExitError;
   }
   CheckView view(*show, settings, *report, recorded ? &*recorded : nullptr);
+  std::optional<CheckView::Desk> deskView;
+  if (desk) {
+    deskView.emplace(DeskView(*desk, fileCues, session, settings, read ? &*read : nullptr));
+    deskView->mWarnings = AscWarnings(*desk, deskView->mFindings, DeskNaming(view));
+    view.mDesk = &*deskView;
+  }
   if (!options.mCuesPath.empty()) {
     view.mCueList = EscapedText(DisplayPath(options.mCuesPath));
     view.mEmptyCueList = fileCues == 0;
@@ -132,7 +162,7 @@ int RunCheck(const CheckOptions &options) {
   if (common.mJson) {
     PrintCheckJson(view);
   } else {
-    PrintCheckText(view, !options.mCuesPath.empty() || recorded.has_value());
+    PrintCheckText(view, !options.mCuesPath.empty() || recorded.has_value() || desk.has_value());
   }
   return view.mClean ? kExitAllMatched : kExitSomeUnmatched;
 }

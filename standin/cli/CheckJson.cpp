@@ -35,7 +35,8 @@ Json FindingJson(const CheckView &view, const Finding &f) {
   return finding;
 }
 
-Json CueJson(const CheckView &view, const CueAnswer &c, const MscCue *recorded) {
+Json CueJson(const CheckView &view, const CueAnswer &c, std::size_t index) {
+  const MscCue *recorded = view.RecordedCue(index);
   Json cue = {{"cue", c.mCue},
               {"media", view.JsonWord(c.mMedia)},
               {"delimited", c.mDelimitedBin > 0 ? Json(c.mDelimitedBin) : Json(nullptr)},
@@ -45,6 +46,9 @@ Json CueJson(const CheckView &view, const CueAnswer &c, const MscCue *recorded) 
   if (recorded != nullptr) {
     cue["msc"] = MscCueJson(*recorded);
     cue["source"] = MscSourceJson(view.mRecorded->mRead, recorded->mPlace);
+  }
+  if (const AscCue *desk = view.DeskCue(index)) {
+    cue["asc"] = AscCueJson(*desk);
   }
   return cue;
 }
@@ -139,12 +143,17 @@ void PrintCheckJson(const CheckView &view) {
   json.Value(view.mEmptyCueList);
   json.Key("cues");
   json.BeginArray();
-  ForEachCue(view, [&json, &view](const CueAnswer &c, const MscCue *recorded) {
-    json.Value(CueJson(view, c, recorded));
+  ForEachCue(view, [&json, &view](const CueAnswer &c, std::size_t index) {
+    json.Value(CueJson(view, c, index));
   });
   json.End();
   json.Key("summary");
   json.Value(SummaryJson(view));
+  if (view.mDesk != nullptr) {
+    json.Key("asc");
+    json.Value(AscSummaryJson(view.mDesk->mCues, view.mDesk->mFindings, DeskNaming(view),
+                              view.mDesk->mWarnings.size()));
+  }
   if (view.mRecorded != nullptr) {
     json.Key("msc");
     json.Value(RecordedJson(view));

@@ -68,12 +68,13 @@ std::string RecordedText(const CheckView &view, const MscCue *recorded) {
   return text + ", " + MscSourceText(view.mRecorded->mRead, recorded->mPlace) + ")";
 }
 
-void PrintCue(const CheckView &view, const CueAnswer &c, const MscCue *recorded) {
+void PrintCue(const CheckView &view, const CueAnswer &c, std::size_t index) {
   const std::vector<std::string> &names = view.BinsOf(c.mMedia);
   auto answer = [&names](int32_t bin) { return bin > 0 ? BinText(names, bin) : "no match"; };
-  std::cout << "cue " << ShowName(c.mCue) << RecordedText(view, recorded) << ": "
-            << view.Word(c.mMedia) << " delimited " << answer(c.mDelimitedBin) << ", prefix "
-            << answer(c.mPrefixBin);
+  const AscCue *desk = view.DeskCue(index);
+  std::cout << (desk != nullptr ? AscCueText(*desk) : "cue " + ShowName(c.mCue))
+            << RecordedText(view, view.RecordedCue(index)) << ": " << view.Word(c.mMedia)
+            << " delimited " << answer(c.mDelimitedBin) << ", prefix " << answer(c.mPrefixBin);
   if (c.mDelimitedBin == 0 && c.mPrefixBin == 0) {
     std::cout << ": matches nothing";
   } else if (c.Differs()) {
@@ -132,6 +133,11 @@ void PrintCheckText(const CheckView &view, bool withCues) {
     std::cout << "warning: the cue list " << view.mCueList
               << " holds no cue: there is nothing to answer\n";
   }
+  if (view.mDesk != nullptr) {
+    for (const std::string &warning : view.mDesk->mWarnings) {
+      std::cout << "warning: " << warning << "\n";
+    }
+  }
   for (const Finding &f : report.mFindings) {
     PrintFinding(view, f);
   }
@@ -141,8 +147,10 @@ void PrintCheckText(const CheckView &view, bool withCues) {
   for (const BlankEdge &b : view.mBlankEdges) {
     PrintBlankEdge(view, b);
   }
-  ForEachCue(view,
-             [&view](const CueAnswer &c, const MscCue *recorded) { PrintCue(view, c, recorded); });
+  ForEachCue(view, [&view](const CueAnswer &c, std::size_t index) { PrintCue(view, c, index); });
+  if (view.mDesk != nullptr) {
+    std::cout << AscSummaryText(view.mDesk->mCues, view.mDesk->mFindings) << "\n";
+  }
   if (view.mRecorded != nullptr) {
     PrintRecorded(view);
   }

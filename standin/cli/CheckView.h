@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "AscCues.h"
 #include "Check.h"
 #include "LookAlike.h"
 #include "MscCues.h"
@@ -22,6 +23,14 @@ struct CheckView {
     std::size_t mFileCues;
     std::vector<const MscCue *> mLookedUp;
   };
+  // A desk show file's cues follow the cue file's, before a recording's:
+  // the file read, where its cues begin, and its findings and warnings.
+  struct Desk {
+    const AscCues &mCues;
+    std::size_t mFirst;
+    AscFindings mFindings;
+    std::vector<std::string> mWarnings;
+  };
   const Session &mSession;
   const Bins &mFile;
   std::vector<LookAlike> mLookAlikes;
@@ -36,6 +45,7 @@ struct CheckView {
   std::string mCueList;  // the cue list as a message names it, when one was given
   bool mEmptyCueList = false;
   const Recorded *mRecorded;
+  const Desk *mDesk = nullptr;
 
   CheckView(const Show &show, const CheckSettings &settings, const CheckReport &report,
             const Recorded *recorded)
@@ -64,6 +74,16 @@ struct CheckView {
     return mRecorded->mLookedUp[index - mRecorded->mFileCues];
   }
 
+  // The desk show file's cue that a media type's index-th cue answer is
+  // for, if any.
+  const AscCue *DeskCue(std::size_t index) const {
+    if (mDesk == nullptr || index < mDesk->mFirst ||
+        index - mDesk->mFirst >= mDesk->mCues.mKept.size()) {
+      return nullptr;
+    }
+    return &mDesk->mCues.mShow.mCues[mDesk->mCues.mKept[index - mDesk->mFirst]];
+  }
+
   std::string Word(int media) const { return MediaWordOf(mSession, media, std::to_string(media)); }
   // The word as JSON gives it: the module's own text.
   std::string JsonWord(int media) const {
@@ -84,7 +104,8 @@ struct CheckView {
   std::size_t Warnings() const {
     return (mSettings.mMedia.empty() ? 1 : 0) + EmptyMedia().size() + (mEmptyCueList ? 1 : 0) +
            (NothingRecorded() ? 1 : 0) + mReport.Count(FindingKind::kEmptyHead) +
-           mLookAlikes.size() + mBlankEdges.size();
+           mLookAlikes.size() + mBlankEdges.size() +
+           (mDesk != nullptr ? mDesk->mWarnings.size() : 0);
   }
   // A recording given that names no cue to look up.
   bool NothingRecorded() const { return mRecorded != nullptr && mRecorded->mLookedUp.empty(); }
@@ -107,14 +128,18 @@ std::string BinText(const std::vector<std::string> &bins, int32_t bin);
 // "1 bin", "2 bins".
 std::string Plural(std::size_t count, const char *one, const char *many);
 
-// The k-th cue answer of each media type is for the k-th cue.
+// The k-th cue answer of each media type is for the k-th cue: each answer
+// with its k.
 template <typename Each>
 void ForEachCue(const CheckView &view, const Each &each) {
   std::map<int, std::size_t> seen;
   for (const CueAnswer &c : view.mReport.mCues) {
-    each(c, view.RecordedCue(seen[c.mMedia]++));
+    each(c, seen[c.mMedia]++);
   }
 }
+
+// How the desk's warnings name the show's bins, as the findings do.
+BinNaming DeskNaming(const CheckView &view);
 
 // The report as one JSON document, written as it is produced.
 void PrintCheckJson(const CheckView &view);

@@ -37,12 +37,20 @@ struct MscOptions {
   MscListener mListener;
 };
 
+// --asc FILE: the cue lists of a lighting desk's show file (USITT ASCII),
+// every list's or the one --cue-list names.
+struct AscOptions {
+  std::string mPath;  // empty: none
+  int mCueList = -1;  // -1: every list
+};
+
 struct FindOptions {
   CommonOptions mCommon;
   SearchOptions mSearch;
   std::string mBinsPath;
   std::vector<std::string> mNames;  // looked up first, in order
   std::string mCuesPath;            // empty: none; its names follow those given
+  AscOptions mAsc;                  // the desk show file's cues follow the cue file's
   MscOptions mMsc;                  // the recording's cues come last
 };
 
@@ -57,14 +65,15 @@ struct CheckOptions {
   SearchOptions mSearch;  // no media type: every one the file holds
   std::string mBinsPath;
   std::string mCuesPath;  // empty: none
+  AscOptions mAsc;        // its cues follow the cue file's, before the recording's
   MscOptions mMsc;
   // Worker processes; not given: as many as suit the show (WorkersFor).
   std::optional<int> mJobs;
   bool mQuiet = false;  // no progress on a terminal, no word on a long check
 };
 
-// Looks up the names given, then those of the cue file, then the
-// recording's cues.
+// Looks up the names given, then those of the cue file, then the desk show
+// file's cues, then the recording's.
 int RunFind(const FindOptions &options);
 int RunDescribe(const CommonOptions &common);
 // Prints each bin's number and name per media type (the one given, or all).

@@ -1,5 +1,6 @@
 // Where find's cues come from: the names given with a cue list's after
-// them, a recording's MSC cues, and any further source of labelled cues.
+// them, a desk show file's cues, a recording's MSC cues, and any further
+// source of labelled cues.
 // Each source says which name a cue looks up, how its line is labelled in
 // text, and what its JSON entry and the document add; find answers every
 // source's cues in one loop.
@@ -15,6 +16,7 @@
 #include "Commands.h"
 #include "JsonText.h"
 #include "Msc.h"
+#include "Show.h"
 
 namespace standin {
 
@@ -28,6 +30,9 @@ class CueSource {
   // How a line of text shows the cue before its answer: "\"10\"", or
   // "GO \"10\" (byte 0)".
   virtual std::string Label(std::size_t index) const = 0;
+  // Told of the show once it is held, before the first answer: a source
+  // that weighs its cues against the bins searched does it here.
+  virtual void ShowHeld(const Show & /*show*/, const EffectiveSearch & /*search*/) {}
   // The members the cue's JSON entry has after the answer's.
   virtual void AddJson(std::size_t /*index*/, Json & /*entry*/) const {}
   // The line that follows every answer in text, when there is one.
@@ -45,6 +50,12 @@ using CueSources = std::vector<std::unique_ptr<CueSource>>;
 // look up (othersGiven: another source was given).
 std::unique_ptr<CueSource> LoadNameCues(const std::vector<std::string> &given,
                                         const std::string &cuesPath, bool othersGiven);
+
+// The desk show file's cues of the lists kept, in file order, or null
+// after printing the error: an option's value, the file's fault, or a file
+// that keeps no cue when nothing else is looked up (othersGiven). Its
+// warnings go to standard error once the show is held.
+std::unique_ptr<CueSource> LoadDeskCues(const AscOptions &asc, bool othersGiven);
 
 // The recording's MSC cues, in file order, or null after printing the
 // error: the file's fault, or a recording that names no cue the listener

@@ -1,5 +1,6 @@
 // standin find: one instance, the settings given, then for each cue of each
-// source (the names given, a cue list, a recording) its name and a trigger;
+// source (the names given, a cue list, a desk show file, a recording) its
+// name and a trigger;
 // one line (or one JSON entry) per cue.
 #include <iostream>
 
@@ -132,14 +133,24 @@ void PrintJson(const CueSources &sources, const Searched &searched,
 // The cues of every source given, in the order they are answered; empty
 // after printing the error.
 std::optional<CueSources> LoadCues(const std::vector<std::string> &given,
-                                   const std::string &cuesPath, const MscOptions &msc) {
+                                   const std::string &cuesPath, const AscOptions &asc,
+                                   const MscOptions &msc) {
   CueSources sources;
-  auto names = LoadNameCues(given, cuesPath, !msc.mPath.empty());
+  const bool deskGiven = !asc.mPath.empty();
+  auto names = LoadNameCues(given, cuesPath, !msc.mPath.empty() || deskGiven);
   if (!names) {
     return std::nullopt;
   }
-  const bool namesGiven = names->Count() > 0;
+  bool namesGiven = names->Count() > 0;
   sources.push_back(std::move(names));
+  if (deskGiven) {
+    auto desk = LoadDeskCues(asc, namesGiven || !msc.mPath.empty());
+    if (!desk) {
+      return std::nullopt;
+    }
+    namesGiven = namesGiven || desk->Count() > 0;
+    sources.push_back(std::move(desk));
+  }
   if (!msc.mPath.empty()) {
     auto recorded = LoadRecordedCues(msc, namesGiven);
     if (!recorded) {
@@ -154,7 +165,8 @@ std::optional<CueSources> LoadCues(const std::vector<std::string> &given,
 
 int RunFind(const FindOptions &options) {
   const CommonOptions &common = options.mCommon;
-  std::optional<CueSources> sources = LoadCues(options.mNames, options.mCuesPath, options.mMsc);
+  std::optional<CueSources> sources =
+      LoadCues(options.mNames, options.mCuesPath, options.mAsc, options.mMsc);
   if (!sources) {
     return kExitError;
   }
@@ -170,6 +182,9 @@ int RunFind(const FindOptions &options) {
   const Searched searched{effective, MediaWordOf(session, effective.mMedia, "?"),
                           MediaTextOf(session, effective.mMedia, "?"),
                           session.Bins(effective.mMedia)};
+  for (const auto &source : *sources) {
+    source->ShowHeld(*show, effective);
+  }
   std::vector<std::optional<Answer>> answers;
   bool allMatched = true;
   if (!AnswerCues(session, *actor, *sources, searched, common.mJson, answers, allMatched)) {

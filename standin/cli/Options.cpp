@@ -150,8 +150,9 @@ bool OptionsAreSound(const CLI::App &command, const std::vector<std::string> &op
     return false;
   }
   if (takesNames && command.count("names") == 0 && operands.empty() &&
-      command.count("--cues") == 0 && command.count("--msc") == 0) {
-    std::cerr << "standin: find takes one NAME or more, --cues FILE or --msc FILE, to look up\n";
+      command.count("--cues") == 0 && command.count("--msc") == 0 && command.count("--asc") == 0) {
+    std::cerr << "standin: find takes one NAME or more, --cues FILE, --msc FILE or --asc FILE, to "
+                 "look up\n";
     return false;
   }
   return true;

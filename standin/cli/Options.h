@@ -27,7 +27,7 @@ std::vector<std::string> SplitOperands(int &argc, char **argv);
 
 // The options whose value "-" reads standard input. Standard input can be
 // read once, so at most one of them may be given it.
-inline constexpr const char *kInputOptions[] = {"--bins", "--cues", "--msc"};
+inline constexpr const char *kInputOptions[] = {"--bins", "--cues", "--msc", "--asc"};
 
 // False after printing the first fault: an argument the command does not
 // take, an option given an empty value, standard input given to two

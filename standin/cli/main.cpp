@@ -51,6 +51,20 @@ void AddSearch(CLI::App &command, standin::Arguments &args, const char *mediaDef
       ->type_name("C");
 }
 
+// --asc and the list it keeps, beside --cues and --msc.
+void AddAsc(CLI::App &command, standin::Arguments &args) {
+  command
+      .add_option("--asc", args.mAscPath,
+                  "A lighting desk's show file (USITT ASCII, .asc), or - for standard input: "
+                  "each cue's answer, with its list, label and line")
+      ->type_name("FILE");
+  command
+      .add_option("--cue-list", args.mCueList,
+                  "The list of the --asc file whose cues are answered: a list number, or all "
+                  "(the default)")
+      ->type_name("LIST");
+}
+
 // --msc and whom it is for, beside --cues.
 void AddMsc(CLI::App &command, standin::Arguments &args) {
   command
@@ -95,6 +109,7 @@ CLI::App *AddFind(CLI::App &app, standin::Arguments &args) {
                    "the names given")
       ->type_name("FILE");
   AddMsc(*find, args);
+  AddAsc(*find, args);
   find->footer(standin::kFindExit);
   return find;
 }
@@ -139,6 +154,7 @@ CLI::App *AddCheck(CLI::App &app, standin::Arguments &args) {
                    "in both modes")
       ->type_name("FILE");
   AddMsc(*check, args);
+  AddAsc(*check, args);
   check->footer(standin::kCheckExit);
   return check;
 }
