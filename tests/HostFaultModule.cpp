@@ -15,11 +15,18 @@
 //   kNullsOutput             the first trigger points descriptor 1 at the
 //                            null device
 //   kRaisesTerm, kRaisesInt  each trigger raises SIGTERM or SIGINT
+//   kThreadCalls             each trigger queries the host from a thread of
+//                            its own, and waits for it
+//   kThreadKeepsCalling      the first trigger leaves a thread that, once the
+//                            trigger is done, queries the host every 10 ms
+//                            for ever; later triggers wait for its first call
+//   kEndsThread              (not on Windows) each trigger ends its thread
 //   kRaisesAlarm, kRaisesPipe, kKillsItself
 //                            (not on Windows) SIGALRM or SIGPIPE raised, or
 //                            SIGTERM sent to its own process id
 // Otherwise it is the actor. The stand-in host must name each fault, in
 // every command, and never report a clean run.
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +36,11 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -54,7 +64,10 @@ enum class Fault {
   kRaisesInt,
   kRaisesAlarm,
   kRaisesPipe,
-  kKillsItself
+  kKillsItself,
+  kThreadCalls,
+  kThreadKeepsCalling,
+  kEndsThread
 };
 constexpr Fault kFault = Fault::HOST_FAULT;
 
@@ -94,6 +107,83 @@ void NullOutput() {
 #else
   const int nowhere = open("/dev/null", O_WRONLY);
   dup2(nowhere, 1);
+#endif
+}
+
+// What a thread of the module's own is handed: whom to ask, and whether to
+// ask for ever.
+struct Asking {
+  HostParams *mParams;
+  ActorInfo *mInfo;
+  bool mForever;
+};
+Asking sAsking;
+std::atomic<bool> sTriggerDone{false};
+std::atomic<bool> sAsked{false};
+
+void Pause() {
+#if defined(_WIN32)
+  Sleep(1);
+#else
+  const timespec pause{0, 1000000L};
+  nanosleep(&pause, nullptr);
+#endif
+}
+
+void AskFromHere() {
+  while (sAsking.mForever && !sTriggerDone.load()) {
+    Pause();
+  }
+  do {
+    char name[kBinNameBufferBytes];
+    int32_t id = 0;
+    int32_t count = 0;
+    sAsking.mParams->mServices->QueryMediaBin(sAsking.mInfo, kMediaCodeVideo, 1, name, &id, &count);
+    sAsked.store(true);
+    for (int i = 0; i < 10; ++i) {
+      Pause();
+    }
+  } while (sAsking.mForever);
+}
+
+#if defined(_WIN32)
+DWORD WINAPI AskingThread(void *) {
+  AskFromHere();
+  return 0;
+}
+#else
+void *AskingThread(void *) {
+  AskFromHere();
+  return nullptr;
+}
+#endif
+
+// Starts a thread that asks the host, and waits for it unless it asks for
+// ever.
+void AskFromAnotherThread(HostParams *params, ActorInfo *info, bool forever) {
+  static bool sStarted = false;
+  if (forever && sStarted) {
+    while (!sAsked.load()) {
+      Pause();
+    }
+    return;
+  }
+  sStarted = true;
+  sAsking = {params, info, forever};
+#if defined(_WIN32)
+  HANDLE thread = CreateThread(nullptr, 0, AskingThread, nullptr, 0, nullptr);
+  if (!forever) {
+    WaitForSingleObject(thread, INFINITE);
+  }
+  CloseHandle(thread);
+#else
+  pthread_t thread;
+  pthread_create(&thread, nullptr, AskingThread, nullptr);
+  if (!forever) {
+    pthread_join(thread, nullptr);
+  } else {
+    pthread_detach(thread);
+  }
 #endif
 }
 
@@ -137,7 +227,17 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
       case Fault::kRaisesInt:
         std::raise(SIGINT);
         break;
+      case Fault::kThreadCalls:
+        AskFromAnotherThread(params, ioActorInfo, false);
+        break;
+      case Fault::kThreadKeepsCalling:
+        AskFromAnotherThread(params, ioActorInfo, true);
+        ApplyInputValue(params, ioActorInfo, index, unused, value);
+        sTriggerDone.store(true);
+        return;
 #if !defined(_WIN32)
+      case Fault::kEndsThread:
+        pthread_exit(nullptr);
       case Fault::kRaisesAlarm:
         std::raise(SIGALRM);
         break;

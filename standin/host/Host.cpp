@@ -50,6 +50,9 @@ std::string PublicationFault(const Host &host, uint32_t propertiesRef, int32_t o
 }
 
 int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *value) {
+  if (CalledFromAnotherThread("PublishOutput")) {
+    return 0;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   if (const std::string fault = PublicationFault(host, propertiesRef, output); !fault.empty()) {
@@ -70,6 +73,9 @@ int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *val
 }
 
 int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t index) {
+  if (CalledFromAnotherThread("LookupHelpIndex")) {
+    return 0;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   int32_t answer = 0;
@@ -86,6 +92,9 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
 }
 
 void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
+  if (CalledFromAnotherThread("AllocateBlock")) {
+    return nullptr;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   void *block = host.Allocate(size);
@@ -94,6 +103,9 @@ void *TVK_ABI AllocateBlock(uint32_t size, uint32_t flag) {
 }
 
 int32_t TVK_ABI FreeBlock(void *block) {
+  if (CalledFromAnotherThread("FreeBlock")) {
+    return 0;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   host.Record({Service::FreeBlock, nullptr, block, {}, {}, 0});
@@ -102,6 +114,9 @@ int32_t TVK_ABI FreeBlock(void *block) {
 }
 
 void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32_t line) {
+  if (CalledFromAnotherThread("ReportAssertion")) {
+    return;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   host.mReports.push_back({condition != nullptr ? condition : "", actorName, line});
@@ -114,6 +129,9 @@ void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32
 }
 
 int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *picture) {
+  if (CalledFromAnotherThread("LoadActorPicture")) {
+    return 0;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   if (host.mPicture) {
@@ -129,6 +147,9 @@ int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *pi
 
 int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
                                  ActorPicture *picture) {
+  if (CalledFromAnotherThread("DrawActorPicture")) {
+    return 0;
+  }
   const HostServiceCall serving;
   Host &host = *Host::Current();
   host.mDraws.push_back({info, flag, value, picture});
@@ -168,6 +189,9 @@ inline void CopyName(char *to, const char *from, std::size_t size) {
 [[gnu::noinline, gnu::cold]] bool8 QueryMediaBinInFull(ActorInfo *info, uint16_t mediaType,
                                                        int32_t bin, char *name,
                                                        int32_t *binUniqueID, int32_t *mediaCount) {
+  if (CalledFromAnotherThread("QueryMediaBin")) {
+    return 0;
+  }
   const HostServiceCall serving;
   detail::NoteBinAsked(bin);
   Host &host = *Host::Current();
@@ -188,8 +212,10 @@ inline void CopyName(char *to, const char *from, std::size_t size) {
 // the module is still calling; anything else goes to the full path.
 bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, char *name,
                             int32_t *binUniqueID, int32_t *mediaCount) {
+  // A call from another thread takes the full path too, which names it
+  // without touching a host that may be gone.
   Host &host = *Host::Current();
-  const HeldBins *held = host.PlainBins(mediaType);
+  const HeldBins *held = detail::OnHostThread() ? host.PlainBins(mediaType) : nullptr;
   if (held == nullptr) [[unlikely]] {
     return QueryMediaBinInFull(info, mediaType, bin, name, binUniqueID, mediaCount);
   }
@@ -270,6 +296,7 @@ std::string DescribeCall(const Call &call) {
 }
 
 Host::Host() : mPrevious(sCurrent) {
+  detail::BecomeHostThread();
   HostParams &params = *Params();
   HostServices &services = *Services();
   std::memset(params.mHost0, kHostFill, sizeof params.mHost0);

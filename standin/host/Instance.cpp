@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <cxxabi.h>
+#endif
 
 #include "ModuleCall.h"
 
@@ -48,7 +53,18 @@ void Instance::Run(const char *handler, Call &&call) {
   {
     const ModuleCall named(handler);
     const Host::Serving outer = mHost.SwapServing({this, PropertiesRef()});
+#if defined(__GLIBC__)
+    // pthread_exit unwinds the thread: the program would end in the C
+    // library's abort, blamed on itself.
+    try {
+      call();
+    } catch (abi::__forced_unwind &) {
+      NoteModuleFault(std::string("ended the thread it was called on in ") + handler);
+      throw;
+    }
+#else
     call();
+#endif
     mHost.SwapServing(outer);
   }
   mHost.CheckGuards(handler);

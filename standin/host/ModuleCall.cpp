@@ -13,6 +13,9 @@ static_assert(std::atomic<const char *>::is_always_lock_free);
 
 std::atomic<ModuleFaultReport> sFaultReport{nullptr};
 
+// The handler that returned last, for a call from another thread after it.
+std::atomic<const char *> sLastReturned{nullptr};
+
 }  // namespace
 
 // The calls under way on this thread.
@@ -27,6 +30,7 @@ ModuleCall::ModuleCall(const char *handler) noexcept : mOuter(sCurrent.exchange(
 }
 
 ModuleCall::~ModuleCall() {
+  sLastReturned.store(sCurrent.load());
   sCurrent.store(mOuter);
   --sDepthHere;
   detail::gHandlerMoves.store(detail::gHandlerMoves.load(std::memory_order_relaxed) + 1,
@@ -65,6 +69,21 @@ void NoteModuleFault(const std::string &fault) {
 std::string InCurrentHandler() {
   const char *handler = CurrentModuleCall();
   return handler != nullptr ? std::string(" in ") + handler : std::string();
+}
+
+bool ForeignServiceCall(const char *service) noexcept {
+  const char *under = sCurrent.load();
+  const char *returned = sLastReturned.load();
+  std::string fault = std::string("called ") + service + " from another thread ";
+  if (under != nullptr) {
+    fault += std::string("while ") + under + " was under way";
+  } else if (returned != nullptr) {
+    fault += std::string("after ") + returned + " returned";
+  } else {
+    fault += "before any handler was called";
+  }
+  NoteModuleFault(fault);
+  return true;
 }
 
 }  // namespace standin

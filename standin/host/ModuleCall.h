@@ -80,6 +80,38 @@ inline void NoteHostAnswered(int32_t bin) noexcept {
   detail::NoteBinAsked(bin);
 }
 
+namespace detail {
+// The thread a host was made on, the one thread that calls the module's
+// handlers. On Linux one read of the thread pointer tells it, with no frame
+// on the path of every bin query; elsewhere a thread-local flag.
+#if defined(__linux__)
+inline void *gHostThread = nullptr;
+inline bool OnHostThread() noexcept {
+  return __builtin_thread_pointer() == gHostThread;
+}
+inline void BecomeHostThread() noexcept {
+  gHostThread = __builtin_thread_pointer();
+}
+#else
+inline constinit thread_local bool tHostThread = false;
+inline bool OnHostThread() noexcept {
+  return tHostThread;
+}
+inline void BecomeHostThread() noexcept {
+  tHostThread = true;
+}
+#endif
+}  // namespace detail
+
+// A host service called on a thread of the module's own: its fault, named
+// with the service and where the handlers stood ("called QueryMediaBin from
+// another thread after ApplyInputValue returned", NoteModuleFault). The
+// service then does nothing: the host may be gone, or busy on its thread.
+[[gnu::cold]] bool ForeignServiceCall(const char *service) noexcept;
+inline bool CalledFromAnotherThread(const char *service) noexcept {
+  return !detail::OnHostThread() && ForeignServiceCall(service);
+}
+
 // What a watchdog on another thread reads to tell a module that has gone
 // silent: a count that moves at every handler call and every host service,
 // the handler being called, and whether the host is answering a service.
