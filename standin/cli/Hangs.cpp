@@ -39,7 +39,8 @@ void ReportHangAsVerdict(const char *handler, int seconds, bool calling) noexcep
   text.Add(kChildDetail);
   AddHang(text, handler, seconds, calling);
   text.Add(kChildResult);
-  text.Add("hang\n");
+  text.Add(VerdictText(VerdictWord::kHang));
+  text.Add("\n");
   text.WriteAndExit(ResultsDescriptor(), 0);
 }
 

@@ -15,7 +15,7 @@ namespace standin {
 namespace {
 
 void PrintVerdict(const Verdict &verdict) {
-  std::string word = verdict.mWord;
+  std::string word = VerdictText(verdict.mWord);
   for (char &c : word) {
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
@@ -54,7 +54,7 @@ void PrintJson(const ValidateOptions &options, const std::vector<Verdict> &verdi
   Json tests = Json::array();
   for (const Verdict &verdict : verdicts) {
     tests.push_back({{"name", verdict.mName},
-                     {"verdict", verdict.mWord},
+                     {"verdict", VerdictText(verdict.mWord)},
                      {"figure", verdict.mFigure},
                      {"details", verdict.mDetails}});
   }
@@ -108,7 +108,7 @@ int RunValidate(const ValidateOptions &given) {
   });
   int passed = 0;
   for (const Verdict &verdict : verdicts) {
-    passed += verdict.mWord == "pass" ? 1 : 0;
+    passed += verdict.mWord == VerdictWord::kPass ? 1 : 0;
   }
   const int failed = static_cast<int>(verdicts.size()) - passed;
   if (options.mJson) {

@@ -1,10 +1,12 @@
 #include "Validate.h"
 
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string_view>
 
+#include "ExitStatus.h"
 #include "ProgramPaths.h"
 #include "Process.h"
 #include "Quoting.h"
@@ -25,9 +27,21 @@ bool After(const std::string &line, std::string_view prefix, std::string &rest) 
   return true;
 }
 
+// The verdicts a test's child may give of itself.
+std::optional<VerdictWord> ChildVerdict(const std::string &text) {
+  for (const VerdictWord word : {VerdictWord::kPass, VerdictWord::kFail, VerdictWord::kHang}) {
+    if (text == VerdictText(word)) {
+      return word;
+    }
+  }
+  return std::nullopt;
+}
+
 // Reads a child's lines back into its verdict; a detail may span lines.
-Verdict FromOutput(const std::string &name, const std::string &output) {
-  Verdict verdict{name, "", "", {}};
+// heard is the result the child gave, if it gave one it may give.
+Verdict FromOutput(const std::string &name, const std::string &output,
+                   std::optional<VerdictWord> &heard) {
+  Verdict verdict{name, VerdictWord::kCrash, "", {}};
   std::istringstream lines(output);
   std::string line;
   std::string rest;
@@ -39,7 +53,7 @@ Verdict FromOutput(const std::string &name, const std::string &output) {
       verdict.mDetails.push_back(rest);
       last = &verdict.mDetails.back();
     } else if (After(line, kChildResult, rest)) {
-      verdict.mWord = rest;
+      heard = ChildVerdict(rest);
     } else if (last != nullptr) {
       *last += "\n" + line;  // a detail of several lines
     }
@@ -49,7 +63,8 @@ Verdict FromOutput(const std::string &name, const std::string &output) {
 
 Verdict InThisProcess(const ValidationTest &test, const ValidateOptions &options) {
   const Outcome outcome = RunValidationTest(test, options);
-  return {test.mName, outcome.mPassed ? "pass" : "fail", outcome.mFigure, outcome.mDetails};
+  return {test.mName, outcome.mPassed ? VerdictWord::kPass : VerdictWord::kFail, outcome.mFigure,
+          outcome.mDetails};
 }
 
 // The same program, told to run this one test; a crash or a hang of the
@@ -61,21 +76,41 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
                   std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds),
                   "--hang-after", std::to_string(options.mHangAfter)},
                  kWatchdogSeconds);
-  Verdict verdict = FromOutput(test.mName, run.mOutput);
+  std::optional<VerdictWord> heard;
+  Verdict verdict = FromOutput(test.mName, run.mOutput, heard);
+  if (heard) {
+    verdict.mWord = *heard;
+  }
   if (!run.mStarted) {
-    verdict.mWord = "crash";
+    verdict.mWord = VerdictWord::kCrash;
     verdict.mDetails.push_back("the test process did not start");
   } else if (run.mTimedOut) {
-    verdict.mWord = "timeout";
+    verdict.mWord = VerdictWord::kTimeout;
     verdict.mDetails.push_back("no verdict within " + std::to_string(kWatchdogSeconds) + " s");
-  } else if (verdict.mWord.empty() || !run.mExited || run.mExitCode != 0) {
-    verdict.mWord = "crash";
+  } else if (!heard || !run.mExited || run.mExitCode != 0) {
+    verdict.mWord = VerdictWord::kCrash;
     verdict.mDetails.push_back("the test process ended without a verdict: " + run.mHowEnded);
   }
   return verdict;
 }
 
 }  // namespace
+
+const char *VerdictText(VerdictWord word) noexcept {
+  switch (word) {
+    case VerdictWord::kPass:
+      return "pass";
+    case VerdictWord::kFail:
+      return "fail";
+    case VerdictWord::kCrash:
+      return "crash";
+    case VerdictWord::kHang:
+      return "hang";
+    case VerdictWord::kTimeout:
+      return "timeout";
+  }
+  return "crash";
+}
 
 ValidateOptions Completed(const ValidateOptions &given) {
   ValidateOptions options = given;
@@ -96,12 +131,14 @@ int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream
       for (const std::string &detail : outcome.mDetails) {
         out << kChildDetail << detail << "\n";
       }
-      out << kChildResult << (outcome.mPassed ? "pass" : "fail") << "\n" << std::flush;
+      out << kChildResult << VerdictText(outcome.mPassed ? VerdictWord::kPass : VerdictWord::kFail)
+          << "\n"
+          << std::flush;
       return 0;
     }
   }
   err << "standin: no validation test named " << ShowName(options.mOnly) << "\n";
-  return 2;
+  return kExitError;
 }
 
 std::vector<Verdict> RunValidation(const ValidateOptions &options,

@@ -29,9 +29,18 @@ struct ValidateOptions {
 // random seed when none is given.
 ValidateOptions Completed(const ValidateOptions &given);
 
+// How a test ended: it passed or failed; its process crashed, did not
+// start or ended without a verdict; the module went silent in it (hang); or
+// no verdict came within the watchdog's time.
+enum class VerdictWord { kPass, kFail, kCrash, kHang, kTimeout };
+
+// "pass", "fail", "crash", "hang", "timeout": the word the report and the
+// JSON give, and the one a test's child writes. Safe in a signal handler.
+const char *VerdictText(VerdictWord word) noexcept;
+
 struct Verdict {
   std::string mName;
-  std::string mWord;  // pass, fail, crash, hang
+  VerdictWord mWord = VerdictWord::kCrash;
   std::string mFigure;
   std::vector<std::string> mDetails;
 };
