@@ -1,6 +1,8 @@
 # Run at build time (cmake -P): writes OUTPUT, THIRD-PARTY-NOTICES, from
 # NOTICES, "|"-separated triples: what the code is and where it is, where
-# its licence text comes from, and the file that holds it, copied verbatim.
+# its licence text comes from, and the file that holds it, copied verbatim;
+# a file named as FILE>FIRST>LAST gives its lines from the one that is
+# FIRST to the one that ends with LAST alone.
 string(REPLACE "|" ";" notices "${NOTICES}")
 set(rule "------------------------------------------------------------------------")
 set(text "Third-party notices\n\nThe files of this package hold the following code of others, under the\nlicences below, each copied from the package the build took the code from.\n")
@@ -12,7 +14,22 @@ foreach(index RANGE 0 ${last} 3)
   list(GET notices ${index} title)
   list(GET notices ${from} source)
   list(GET notices ${path} file)
-  file(READ "${file}" licence)
+  if(file MATCHES "^([^>]+)>([^>]+)>([^>]+)$")
+    set(first "${CMAKE_MATCH_2}")
+    set(last "${CMAKE_MATCH_3}")
+    file(READ "${CMAKE_MATCH_1}" whole)
+    string(FIND "${whole}" "\n${first}\n" from)
+    string(FIND "${whole}" "${last}\n" to)
+    if(from EQUAL -1 OR to LESS from)
+      message(FATAL_ERROR "${CMAKE_MATCH_1} holds no \"${first}\" ... \"${last}\"")
+    endif()
+    string(LENGTH "${last}\n" last_length)
+    math(EXPR length "${to} + ${last_length} - ${from} - 1")
+    math(EXPR from "${from} + 1")
+    string(SUBSTRING "${whole}" ${from} ${length} licence)
+  else()
+    file(READ "${file}" licence)
+  endif()
   string(APPEND text "\n${rule}\n${title}\n(from ${source})\n${rule}\n\n${licence}")
 endforeach()
 file(WRITE ${OUTPUT} "${text}")

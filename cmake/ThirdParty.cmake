@@ -43,8 +43,8 @@ endif()
 # TARVOCK_NOTICE_<NAME> a licence file where there is no dpkg). standin
 # holds CLI11 and nlohmann-json; on Windows the module and standin.exe hold
 # the MinGW-w64 runtime, and standin.exe winpthreads, both linked statically
-# (one copyright file covers both). The GCC runtime linked into standin.exe
-# is under the GCC Runtime Library Exception, which asks for no notice.
+# (one copyright file covers both), and the GCC runtime, of which the
+# notice carries the runtime library exception.
 set(tarvock_notices "")
 function(tarvock_notice name title file)
   set(package "")
@@ -82,6 +82,18 @@ if(WIN32)
   file(REAL_PATH "${winpthread}" winpthread)
   tarvock_notice(MINGW_W64 "the MinGW-w64 runtime, in tarvock.dll and standin.exe, and winpthreads, in standin.exe"
                  ${winpthread})
+  # The GCC runtime (libgcc in both files, libstdc++ in standin.exe), linked
+  # in statically: GPL 3 or later with the GCC Runtime Library Exception,
+  # whose text the notice carries, as the exception is what lets the files
+  # be conveyed under this package's own licence.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a
+                  OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${libstdcxx}" libstdcxx)
+  tarvock_notice(GCC_RUNTIME "the GCC runtime, libgcc in tarvock.dll and standin.exe and libstdc++ in standin.exe: the GNU General Public License 3 or later with the GCC Runtime Library Exception 3.1, below"
+                 ${libstdcxx})
+  list(POP_BACK tarvock_notices gcc_copyright)
+  list(APPEND tarvock_notices
+       "${gcc_copyright}>GCC RUNTIME LIBRARY EXCEPTION>requirements of the license of GCC.")
 endif()
 
 set(TARVOCK_NOTICES_FILE ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
@@ -92,6 +104,7 @@ foreach(index RANGE 2 1000 3)
     break()
   endif()
   list(GET tarvock_notices ${index} notice_file)
+  string(REGEX REPLACE ">.*" "" notice_file "${notice_file}")
   list(APPEND notice_files ${notice_file})
 endforeach()
 list(JOIN tarvock_notices "|" notices_argument)
