@@ -19,11 +19,12 @@ function(run)
 endfunction()
 
 # A repository of its own: the project's Commit.cmake and SourceCommit.txt
-# (with its export-subst attribute) in cmake/, one commit.
+# as a clone holds it, git's placeholder (the sources tested may be an
+# archive's, where it holds a commit), with its export-subst attribute.
 function(make_repository folder)
   file(MAKE_DIRECTORY ${folder}/cmake)
-  file(COPY ${SOURCE_DIR}/cmake/Commit.cmake ${SOURCE_DIR}/cmake/SourceCommit.txt
-       DESTINATION ${folder}/cmake)
+  file(COPY ${SOURCE_DIR}/cmake/Commit.cmake DESTINATION ${folder}/cmake)
+  file(WRITE ${folder}/cmake/SourceCommit.txt "$Format:%H$\n")
   file(COPY ${SOURCE_DIR}/.gitattributes DESTINATION ${folder})
   run(${git} -C ${folder} init -q)
   run(${git} -C ${folder} add -A)
