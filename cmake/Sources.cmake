@@ -83,7 +83,8 @@ set(standin_validate_sources
   ${tarvock_root}/standin/validate/Sequences.cpp
   ${tarvock_root}/standin/validate/Validate.cpp
   ${tarvock_root}/standin/validate/ValidateHostFaults.cpp
-  ${tarvock_root}/standin/validate/ValidateTests.cpp)
+  ${tarvock_root}/standin/validate/ValidateTests.cpp
+  ${tarvock_root}/standin/validate/ValidateWalks.cpp)
 set(standin_validate_include_dirs ${tarvock_root}/standin/validate)
 
 # The stand-in host's libraries and the one way they depend on each other,

@@ -29,6 +29,12 @@ struct ValidationTest {
 // The careless host: faults of the interface a host is known to make.
 void TestHostFaults(const ValidateOptions &options, Session &session, Outcome &outcome);
 
+// The walk: odd host answers within the interface, seeded input sequences
+// against the reference model, and the same seed giving the same answers.
+void TestHostAnswers(const ValidateOptions &options, Session &session, Outcome &outcome);
+void TestFuzz(const ValidateOptions &options, Session &session, Outcome &outcome);
+void TestDeterminism(const ValidateOptions &options, Session &session, Outcome &outcome);
+
 // Every test, in the order they run.
 const std::vector<ValidationTest> &ValidationTests();
 
