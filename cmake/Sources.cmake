@@ -131,6 +131,7 @@ set(standin_cli_sources
   ${tarvock_root}/standin/cli/Options.cpp
   ${tarvock_root}/standin/cli/Output.cpp
   ${tarvock_root}/standin/cli/Progress.cpp
+  ${tarvock_root}/standin/cli/Role.cpp
   ${tarvock_root}/standin/cli/Show.cpp
   ${tarvock_root}/standin/cli/ValidateCommand.cpp)
 set(standin_cli_include_dirs ${tarvock_root}/standin/cli)

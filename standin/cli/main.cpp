@@ -14,6 +14,7 @@
 #include "HelpTexts.h"
 #include "Options.h"
 #include "Output.h"
+#include "Role.h"
 
 namespace {
 
@@ -191,12 +192,10 @@ int RunValidate(const CLI::App &command, const standin::Arguments &args) {
   }
   // A test run in a child process gives its hang as its verdict; the
   // tests run in this process end it as any command does.
-  if (!options.mOnly.empty()) {
-    standin::ReportHangs(options.mHangAfter, standin::ReportHangAsVerdict);
-  } else if (options.mInProcess) {
-    standin::ReportCrashes();
-    standin::ReportHangs(options.mHangAfter);
-  }
+  const standin::Role role = !options.mOnly.empty() ? standin::Role::kValidateChild
+                             : options.mInProcess   ? standin::Role::kValidateInProcess
+                                                    : standin::Role::kValidateParent;
+  standin::BeginRole(role, options.mHangAfter);
   return standin::RunValidate(options);
 }
 
@@ -210,9 +209,7 @@ int RunWithReports(const CLI::App &command, const standin::Arguments &args,
   if (!read(command, args, options)) {
     return kExitError;
   }
-  standin::ReportCrashes();
-  standin::ReportModuleFaults();
-  standin::ReportHangs(options.mCommon.mHangAfter);
+  standin::BeginRole(standin::Role::kCommand, options.mCommon.mHangAfter);
   return run(options);
 }
 
@@ -308,10 +305,7 @@ int Finished(int status) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  standin::UseBinaryStandardStreams();
-  standin::ReportOutOfMemory();
-  standin::UseCheckedStreams();
-  standin::ReportEarlyEnds();
+  standin::BeginProcess();
   int status = kExitError;
   try {
     std::vector<std::string> arguments = standin::ProgramArguments(argc, argv);
@@ -322,8 +316,7 @@ int main(int argc, char **argv) {
     }
     pointers.push_back(nullptr);
     if (arguments.size() == 1 && standin::IsCheckWorker()) {
-      standin::ReportCrashes();
-      standin::ReportModuleFaults();
+      standin::BeginRole(standin::Role::kCheckWorker);
       status = standin::RunCheckWorker();
     } else {
       status = Run(static_cast<int>(arguments.size()), pointers.data());
