@@ -54,12 +54,17 @@ void Instance::Run(const char *handler, Call &&call) {
     const ModuleCall named(handler);
     const Host::Serving outer = mHost.SwapServing({this, PropertiesRef()});
 #if defined(__GLIBC__)
-    // pthread_exit unwinds the thread: the program would end in the C
-    // library's abort, blamed on itself.
+    // pthread_exit unwinds the thread (an unwinding with no C++ type), and a
+    // handler that is not noexcept may throw: either would end the program
+    // in the C library's or the runtime's abort, blamed on itself. Named,
+    // the unwinding goes on.
     try {
       call();
-    } catch (abi::__forced_unwind &) {
-      NoteModuleFault(std::string("ended the thread it was called on in ") + handler);
+    } catch (...) {
+      NoteModuleFault((abi::__cxa_current_exception_type() == nullptr
+                           ? std::string("ended the thread it was called on in ")
+                           : std::string("threw a C++ exception out of ")) +
+                      handler);
       throw;
     }
 #else
