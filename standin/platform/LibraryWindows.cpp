@@ -20,8 +20,17 @@ void *OpenLibrary(const std::string &path, std::string &why) {
   const DWORD length =
       GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   full.resize(length > 0 && length < full.size() ? length : 0);
-  HMODULE handle = LoadLibraryExW(full.empty() ? wide.c_str() : full.c_str(), nullptr,
-                                  LOAD_WITH_ALTERED_SEARCH_PATH);
+  if (full.empty()) {
+    full = wide;
+  }
+  // The loader adds ".dll" to a file name without an extension, and would
+  // load another file than the one named: a trailing "." tells it to add
+  // nothing (the whole path has dropped any trailing dot the user gave).
+  const std::size_t name = full.find_last_of(L"\\/");
+  if (full.find(L'.', name == std::wstring::npos ? 0 : name) == std::wstring::npos) {
+    full += L'.';
+  }
+  HMODULE handle = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(previousMode);
   if (handle == nullptr) {
     why = LastSystemError();
