@@ -33,7 +33,7 @@ if(WIN32)
 else()
   set(standin_system Posix)
 endif()
-foreach(concern Console Crashes Library MemoryRoom Pages Process)
+foreach(concern Console Crashes Library MemoryRoom Pages Process ProcessEnd)
   list(APPEND standin_platform_sources
        ${tarvock_root}/standin/platform/${concern}${standin_system}.cpp)
 endforeach()

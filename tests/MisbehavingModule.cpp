@@ -6,6 +6,8 @@
 //   "zero"      publishes bin 0, and the found trigger
 //   "negative"  publishes bin -1, and the found trigger
 //   "exit"      ends the process with status 0, inside ApplyInputValue
+//   "_exit"     the same past the C library's exit handlers (_Exit)
+//   "ExitProcess" the same through the system's own call (Windows)
 //   "crash"     writes through a null pointer, inside ApplyInputValue
 //   "abort"     aborts, inside ApplyInputValue
 //   "hang"      never returns from ApplyInputValue, and makes no host call
@@ -15,6 +17,9 @@
 // report each as an error, never as a clean answer.
 #include <cstdlib>
 #include <cstring>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "FaultyModuleRecord.h"
 
@@ -67,6 +72,14 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
     if (Named("exit")) {
       std::exit(0);
     }
+    if (Named("_exit")) {
+      std::_Exit(0);
+    }
+#if defined(_WIN32)
+    if (Named("ExitProcess")) {
+      ExitProcess(0);
+    }
+#endif
     if (Named("crash")) {
       *sNowhere = 1;
     }

@@ -13,6 +13,7 @@
 #include "Guarded.h"
 #include "ModuleCall.h"
 #include "Output.h"
+#include "ProcessEnd.h"
 #include "Progress.h"
 #include "Signals.h"
 
@@ -171,6 +172,13 @@ void OnExit() {
 }
 #endif
 
+// An end the C library's exit handlers never see (ExitProcess on Windows).
+void OnSystemEnd() noexcept {
+  if (!sEnded.load()) {
+    ReportEnd(false, 0);
+  }
+}
+
 }  // namespace
 
 void ReportEarlyEnds() {
@@ -179,6 +187,7 @@ void ReportEarlyEnds() {
 #else
   std::atexit(OnExit);
 #endif
+  RunOnProcessEnd(OnSystemEnd);
 }
 
 void ReachedTheEnd() noexcept {

@@ -30,9 +30,11 @@ void ReportModuleFaults();
 void ReportOutOfMemory();
 
 // From now on, a process that ends before the program reaches its own end
-// (a module calling exit(0) in a handler or as it loads; on Linux _exit(0)
-// too) ends with "standin: the module ended the process (status 0) in
-// ApplyInputValue", exit status 2, never with the status the module chose.
+// (a module calling exit(0) or _exit(0) in a handler, as it loads or
+// unloads, or in GetActorInfo; on Windows ExitProcess(0) too, though not
+// TerminateProcess, which runs nothing of the program's) ends with
+// "standin: the module ended the process (status 0) in ApplyInputValue",
+// exit status 2, never with the status the module chose.
 void ReportEarlyEnds();
 // The program has reached its own end: what ends the process now is its own.
 void ReachedTheEnd() noexcept;

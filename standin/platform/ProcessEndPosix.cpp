@@ -1,0 +1,7 @@
+#include "ProcessEnd.h"
+
+namespace standin {
+
+void RunOnProcessEnd(ProcessEndAction /*action*/) {}
+
+}  // namespace standin
