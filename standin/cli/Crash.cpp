@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 
 #include "Commands.h"
@@ -80,6 +81,19 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
       text.Add(")");
     }
   }
+  text.AddWhere();
+  text.WriteAndExit();
+}
+
+// A C++ exception the module let out of a handler meets the noexcept
+// frame the host calls it from; any other std::terminate is the program's
+// own and aborts as before.
+[[noreturn]] void OnTerminate() noexcept {
+  if (CurrentModuleCall() == nullptr) {
+    std::abort();
+  }
+  CrashText text;
+  text.Add("standin: the module let a C++ exception out");
   text.AddWhere();
   text.WriteAndExit();
 }
@@ -205,6 +219,7 @@ void ReportModuleFaults() {
 void ReportCrashes() {
   RunOnRaisedSignals(OnRaised);
   RunOnCrash(OnCrash);
+  std::set_terminate(OnTerminate);
 }
 
 }  // namespace standin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -66,9 +67,16 @@ void Instance::Run(const char *handler, Call &&call) {
                            : std::string("threw a C++ exception out of ")) +
                       handler);
       throw;
+    } catch (...) {
+      // Handlers are noexcept: a C++ exception the module lets out ends
+      // the program here, with the handler still marked.
+      std::terminate();
     }
 #else
-    call();
+    // Handlers are noexcept: a C++ exception the module lets out stops at
+    // this frame, in std::terminate, with the handler still marked, and
+    // never unwinds the host's own frames.
+    [&call]() noexcept { call(); }();
 #endif
     mHost.SwapServing(outer);
   }

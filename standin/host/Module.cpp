@@ -62,7 +62,10 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument, bool 
   GuardedBuffer record(sizeof(ActorInfo), fill, "the actor record", alignof(ActorInfo));
   {
     const ModuleCall call("GetActorInfo");
-    mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
+    // noexcept, as for every handler: an exception let out ends here.
+    [this, firstArgument, &record]() noexcept {
+      mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));
+    }();
   }
   guardsIntact = record.GuardsIntact();
   if (fault != nullptr) {
