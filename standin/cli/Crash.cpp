@@ -85,16 +85,18 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
   text.WriteAndExit();
 }
 
-// A C++ exception the module let out of a handler meets the noexcept
-// frame the host calls it from; any other std::terminate is the program's
-// own and aborts as before.
+// A C++ exception the module let out of a handler (where the host calls it
+// from a noexcept frame) or of GetActorInfo ends here, named as the host
+// names one it catches; any other std::terminate is the program's own and
+// aborts as before.
 [[noreturn]] void OnTerminate() noexcept {
   if (CurrentModuleCall() == nullptr) {
     std::abort();
   }
   CrashText text;
-  text.Add("standin: the module let a C++ exception out");
-  text.AddWhere();
+  text.Add("standin: the module threw a C++ exception out of ");
+  text.Add(CurrentModuleCall());
+  text.Add("\n");
   text.WriteAndExit();
 }
 

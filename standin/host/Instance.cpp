@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <string>
 
 #if defined(__GLIBC__)
@@ -67,10 +66,6 @@ void Instance::Run(const char *handler, Call &&call) {
                            : std::string("threw a C++ exception out of ")) +
                       handler);
       throw;
-    } catch (...) {
-      // Handlers are noexcept: a C++ exception the module lets out ends
-      // the program here, with the handler still marked.
-      std::terminate();
     }
 #else
     // Handlers are noexcept: a C++ exception the module lets out stops at

@@ -3,7 +3,7 @@
 # program's own error or crash. The module's runtime may say a word of its
 # own first; where it ends the process itself (an abort) that is what is
 # named.
-set(thrown "the module (let a C\\+\\+ exception out|crashed: [^\n]+) in ApplyInputValue\n$")
+set(thrown "the module (threw a C\\+\\+ exception out of|crashed: [^\n]+ in) ApplyInputValue\n$")
 set(throwing --module ${modules}/throwing_module.${suffix} --bins ${show})
 cli_case(error_thrown_find ARGS find ${throwing} 10
          EXIT 2 STDOUT_MATCH "^$" STDERR_MATCH "(^|\n)standin: ${thrown}")
