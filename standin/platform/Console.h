@@ -19,8 +19,9 @@ std::vector<std::string> ProgramArguments(int argc, char **argv);
 void UseBinaryStandardStreams();
 
 // One write of up to size bytes to a descriptor, as the system answers it:
-// how many were written, or negative with errno set. Allocates nothing,
-// safe in a signal handler.
+// how many were written, or negative with errno set. A pipe whose reader
+// has gone is EPIPE on every system. Allocates nothing, safe in a signal
+// handler.
 long long WriteToDescriptor(int descriptor, const char *bytes, std::size_t size) noexcept;
 
 // Whether standard error is a terminal, and its columns as they are now (it

@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include "Utf8.h"
@@ -22,6 +23,13 @@ std::vector<std::string> ProgramArguments(int argc, char **argv) {
       arguments.push_back(Utf8FromWide(wide[i]));
     }
     LocalFree(wide);
+    // "/?" is how a Windows user asks a program for its help; after "--"
+    // it is a name like any other.
+    for (std::size_t i = 1; i < arguments.size() && arguments[i] != "--"; ++i) {
+      if (arguments[i] == "/?") {
+        arguments[i] = "--help";
+      }
+    }
     return arguments;
   }
   return {argv, argv + argc};
@@ -35,7 +43,16 @@ void UseBinaryStandardStreams() {
 long long WriteToDescriptor(int descriptor, const char *bytes, std::size_t size) noexcept {
   // The C runtime's write takes an unsigned count: a large one in pieces.
   const unsigned chunk = size > 65536 ? 65536 : static_cast<unsigned>(size);
-  return _write(descriptor, bytes, chunk);
+  const int written = _write(descriptor, bytes, chunk);
+  if (written < 0) {
+    // A pipe being closed, closed, or with no reader left at all: the C
+    // runtime says EINVAL, where it is the broken pipe it is elsewhere.
+    const DWORD code = GetLastError();
+    if (code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED) {
+      errno = EPIPE;
+    }
+  }
+  return written;
 }
 
 bool ErrorIsTerminal() {

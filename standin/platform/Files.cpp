@@ -69,6 +69,16 @@ std::FILE *OpenInput(const std::string &path, std::string &why) {
     why = std::strerror(EISDIR);
     return nullptr;
   }
+  // A file named with a separator after it is taken for a folder, as
+  // elsewhere, and is not one.
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/')) {
+    trimmed.pop_back();
+  }
+  if (trimmed.size() != path.size() && Describe(trimmed, info) && (info.st_mode & _S_IFREG) != 0) {
+    why = std::strerror(ENOTDIR);
+    return nullptr;
+  }
 #endif
   std::FILE *file = OpenFile(path, why);
   if (file == nullptr) {

@@ -1,0 +1,64 @@
+// Holds a file open with no sharing, as another program writing it does,
+// while it runs a program: "hold_file FILE PROGRAM ARGS...". Its answer is
+// the program's exit status, and the program's output is its own. Windows
+// alone: elsewhere an open file does not keep others out.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+// One argument as CommandLineToArgvW reads it back.
+std::wstring Quoted(const wchar_t *argument) {
+  std::wstring quoted = L"\"";
+  std::size_t slashes = 0;
+  for (const wchar_t *at = argument; *at != L'\0'; ++at) {
+    if (*at == L'\\') {
+      ++slashes;
+      continue;
+    }
+    quoted.append(*at == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+    slashes = 0;
+    quoted += *at;
+  }
+  quoted.append(slashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments == nullptr || count < 3) {
+    return 125;
+  }
+  const HANDLE held = CreateFileW(arguments[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (held == INVALID_HANDLE_VALUE) {
+    return 126;
+  }
+  std::wstring line;
+  for (int i = 2; i < count; ++i) {
+    line += (i > 2 ? L" " : L"") + Quoted(arguments[i]);
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  for (const HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return 127;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(held);
+  return static_cast<int>(status);
+}
