@@ -159,17 +159,67 @@ TEST(BinsFile, TheEndOfFileMarkIsNoted) {
   for (const auto &c : cases) {
     std::istringstream bins(c.text);
     std::string error;
-    std::string said;
+    std::vector<std::string> said;
     ASSERT_TRUE(standin::ParseBins(bins, "show.bins", kWords, error, &said).has_value()) << error;
-    EXPECT_EQ(said, c.noted ? note : "") << c.text;
+    EXPECT_EQ(said, c.noted ? std::vector<std::string>{note} : std::vector<std::string>{})
+        << c.text;
   }
   std::istringstream cues("10\r\n11\r\n\x1A");
   std::string error;
-  std::string said;
+  std::vector<std::string> said;
   const auto names = standin::ParseNameList(cues, "show.cues", error, &said);
   ASSERT_TRUE(names.has_value()) << error;
   EXPECT_EQ(*names, (std::vector<std::string>{"10", "11"}));
-  EXPECT_EQ(said, "show.cues: its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out");
+  EXPECT_EQ(said, std::vector<std::string>{
+                      "show.cues: its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: "
+                      "left out"});
+}
+
+// A show saved in a code page reads as the bytes it holds, with one note
+// that names the first line that is not UTF-8; well-formed UTF-8 of every
+// length has none, and neither has a comment in a code page, which matches
+// nothing. Each malformed form is one a decoder must refuse.
+TEST(BinsFile, TextThatIsNotUtf8IsNotedOnce) {
+  const std::string tail =
+      ": not UTF-8 (saved in a code page such as Windows-1252?): names are compared byte for "
+      "byte, and a name typed on this command line is UTF-8";
+  const struct {
+    std::string names;
+    int line;  // of the bins file below, 0 for no note
+  } cases[] = {
+      {"caf\xc3\xa9\n\xe9\x9b\xb7\xe9\xb3\xb4\n\xf0\x9f\x8e\xad\nplain ascii name\n", 0},
+      {"# caf\xe9\nplain\n", 0},
+      {"10:caf\xe9\n11:na\xefve\n", 2},   // Windows-1252, noted at its first line
+      {"ok\nlong ascii then \x80\n", 3},  // a lone continuation byte
+      {"ok\n\xc0\xaf\n", 3},              // an overlong slash
+      {"\xed\xa0\x80\n", 2},              // a surrogate
+      {"\xf4\x90\x80\x80\n", 2},          // past U+10FFFF
+      {"12345678\xe9\x9b\n", 2},          // a sequence cut short at the end
+      {"\xe9\x9bx\n", 2},                 // cut short by an ASCII byte
+      {"\xe0\x80\x80\n", 2},              // an overlong three-byte form
+  };
+  for (const auto &c : cases) {
+    std::istringstream bins("[video]\n" + c.names);
+    std::string error;
+    std::vector<std::string> said;
+    const auto show = standin::ParseBins(bins, "show.bins", kWords, error, &said);
+    ASSERT_TRUE(show.has_value()) << error;
+    const std::vector<std::string> expected =
+        c.line == 0 ? std::vector<std::string>{}
+                    : std::vector<std::string>{"show.bins:" + std::to_string(c.line) + tail};
+    EXPECT_EQ(said, expected) << c.names;
+  }
+  // The bytes stay as they are, in a cue file too, and both notes are given.
+  std::istringstream cues("caf\xe9\n10\n\x1A");
+  std::string error;
+  std::vector<std::string> said;
+  const auto names = standin::ParseNameList(cues, "show.cues", error, &said);
+  ASSERT_TRUE(names.has_value()) << error;
+  EXPECT_EQ(*names, (std::vector<std::string>{"caf\xe9", "10"}));
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      "show.cues:1" + tail,
+                      "show.cues: its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: "
+                      "left out"}));
 }
 
 TEST(BinsFile, MediaWordsAndNumbersAndTheHostCodes) {

@@ -23,13 +23,13 @@ bool LoadCues(const std::string &cuesPath, std::vector<std::string> &cues) {
     return true;
   }
   std::string error;
-  std::string note;
-  auto loaded = LoadNameList(cuesPath, error, &note);
+  std::vector<std::string> notes;
+  auto loaded = LoadNameList(cuesPath, error, &notes);
   if (!loaded) {
     std::cerr << "standin: " << error << "\n";
     return false;
   }
-  if (!note.empty()) {
+  for (const std::string &note : notes) {
     std::cerr << "standin: note: " << note << "\n";
   }
   cues = std::move(*loaded);

@@ -141,13 +141,13 @@ std::unique_ptr<CueSource> LoadNameCues(const std::vector<std::string> &given,
   }
   // The cue list's reader holds its names to the same limit.
   std::string error;
-  std::string note;
-  const auto cues = LoadNameList(cuesPath, error, &note);
+  std::vector<std::string> notes;
+  const auto cues = LoadNameList(cuesPath, error, &notes);
   if (!cues) {
     std::cerr << "standin: " << error << "\n";
     return nullptr;
   }
-  if (!note.empty()) {
+  for (const std::string &note : notes) {
     std::cerr << "standin: note: " << note << "\n";
   }
   // An empty cue list looks up nothing: never a silent success.

@@ -123,13 +123,13 @@ std::optional<Show> OpenShow(const CommonOptions &common, const SearchOptions &o
     return std::nullopt;
   }
   std::string error;
-  std::string note;
-  auto bins = LoadBinsFile(binsPath, show.mSession->Words(), error, &note);
+  std::vector<std::string> notes;
+  auto bins = LoadBinsFile(binsPath, show.mSession->Words(), error, &notes);
   if (!bins) {
     std::cerr << "standin: " << error << "\n";
     return std::nullopt;
   }
-  if (!note.empty()) {
+  for (const std::string &note : notes) {
     std::cerr << "standin: note: " << note << "\n";
   }
   show.mBins = std::move(*bins);

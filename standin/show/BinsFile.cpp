@@ -9,6 +9,7 @@
 #include "Files.h"
 #include "LineReader.h"
 #include "Quoting.h"
+#include "Utf8Text.h"
 
 namespace standin {
 
@@ -130,12 +131,20 @@ inline bool IsBlank(std::string_view line) {
                           line.find_first_not_of(" \t") == std::string_view::npos);
 }
 
+// What the reader noticed in a file that is still read: the line of the
+// first name that is not UTF-8 (0 for none), and whether the file's last
+// byte was the old end-of-file mark, left out.
+struct Noticed {
+  int mFirstNotUtf8 = 0;
+  bool mEndedWithMark = false;
+};
+
 // Reads the lines of a name-per-line file: a callback per content line,
-// with the line's number in *current while it runs. *endedWithMark tells
-// whether the file's last byte was the old end-of-file mark, left out.
+// with the line's number in *current while it runs; *noticed (where given)
+// gets what is worth a note.
 template <typename OnLine>
 bool ForEachLine(std::istream &in, const std::string &fileName, std::string &error, OnLine onLine,
-                 int *current = nullptr, bool *endedWithMark = nullptr) {
+                 int *current = nullptr, Noticed *noticed = nullptr) {
   LineReader reader(in);
   std::string_view line;
   while (reader.Next(line)) {
@@ -165,6 +174,9 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
     if (line.back() == '\0') {
       why = "a NUL byte at byte " + std::to_string(line.size()) + " of the line";
     }
+    if (noticed != nullptr && noticed->mFirstNotUtf8 == 0 && !IsUtf8(line)) {
+      noticed->mFirstNotUtf8 = number;
+    }
     if (!why.empty() || !onLine(line, why)) {
       // Appended piece by piece: ":" + std::string draws a false -Wrestrict
       // from GCC 12 at -O3.
@@ -176,8 +188,8 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
       return false;
     }
   }
-  if (endedWithMark != nullptr) {
-    *endedWithMark = reader.EndedWithMark();
+  if (noticed != nullptr) {
+    noticed->mEndedWithMark = reader.EndedWithMark();
   }
   return true;
 }
@@ -226,10 +238,22 @@ void WriteName(std::ostream &out, const std::string &name) {
   out << "\"\n";
 }
 
-// What the reader says of a file that ended with the old end-of-file mark.
-void NoteMark(const std::string &fileName, bool endedWithMark, std::string *note) {
-  if (endedWithMark && note != nullptr) {
-    *note = fileName + ": its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out";
+// What the reader says, for standard error, of a file it read: once of
+// text that is not UTF-8 (a show saved in a code page would never match a
+// name typed as UTF-8, and nothing else would say why), once of the old
+// end-of-file mark.
+void Note(const std::string &fileName, const Noticed &noticed, std::vector<std::string> *notes) {
+  if (notes == nullptr) {
+    return;
+  }
+  if (noticed.mFirstNotUtf8 != 0) {
+    notes->push_back(fileName + ':' + std::to_string(noticed.mFirstNotUtf8) +
+                     ": not UTF-8 (saved in a code page such as Windows-1252?): names are "
+                     "compared byte for byte, and a name typed on this command line is UTF-8");
+  }
+  if (noticed.mEndedWithMark) {
+    notes->push_back(fileName +
+                     ": its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out");
   }
 }
 
@@ -266,7 +290,8 @@ int MediaValueOf(const std::string &word, const MediaWords &words) {
 }
 
 std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
-                              const MediaWords &words, std::string &error, std::string *note) {
+                              const MediaWords &words, std::string &error,
+                              std::vector<std::string> *notes) {
   Bins bins;
   std::vector<std::string> *section = nullptr;
   std::vector<int> *lines = nullptr;
@@ -300,19 +325,19 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
     lines->push_back(number);
     return true;
   };
-  bool endedWithMark = false;
-  const bool ok = ForEachLine(in, fileName, error, readLine, &number, &endedWithMark);
+  Noticed noticed;
+  const bool ok = ForEachLine(in, fileName, error, readLine, &number, &noticed);
   if (!ok) {
     return std::nullopt;
   }
-  NoteMark(fileName, endedWithMark, note);
+  Note(fileName, noticed, notes);
   return bins;
 }
 
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
-                                 std::string &error, std::string *note) {
+                                 std::string &error, std::vector<std::string> *notes) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseBins(in, EscapedText(DisplayPath(path)), words, error, note);
+    return ParseBins(in, EscapedText(DisplayPath(path)), words, error, notes);
   });
 }
 
@@ -337,10 +362,11 @@ std::string WriteNameList(const std::vector<std::string> &names) {
 }
 
 std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const std::string &fileName,
-                                                      std::string &error, std::string *note) {
+                                                      std::string &error,
+                                                      std::vector<std::string> *notes) {
   std::vector<std::string> names;
   std::string unquoted;
-  bool endedWithMark = false;
+  Noticed noticed;
   const bool ok = ForEachLine(
       in, fileName, error,
       [&](std::string_view line, std::string &why) {
@@ -351,18 +377,18 @@ std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const st
         names.emplace_back(name);
         return true;
       },
-      nullptr, &endedWithMark);
+      nullptr, &noticed);
   if (!ok) {
     return std::nullopt;
   }
-  NoteMark(fileName, endedWithMark, note);
+  Note(fileName, noticed, notes);
   return names;
 }
 
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error,
-                                                     std::string *note) {
+                                                     std::vector<std::string> *notes) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseNameList(in, EscapedText(DisplayPath(path)), error, note);
+    return ParseNameList(in, EscapedText(DisplayPath(path)), error, notes);
   });
 }
 
