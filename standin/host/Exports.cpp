@@ -147,23 +147,20 @@ std::optional<VersionNote> ElfVersionNote(Bytes &file) {
   return std::nullopt;
 }
 
-// PE: the names of the export directory, and an unnamed entry for each
-// function exported by ordinal only.
-std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &error) {
-  const std::size_t pe = file.At<uint32_t>(0x3C);
-  if (file.At<uint32_t>(pe) != 0x00004550) {
-    error = "not a PE file";
-    return std::nullopt;
+// PE: the offset in the file of an address relative to the image (an RVA),
+// through the section that holds it; a damaged file where none does.
+struct PeLayout {
+  std::size_t mOptional = 0;  // the optional header
+  bool mWide = false;         // PE32+, whose data directories lie 16 bytes further
+  std::size_t mSections = 0;
+  std::size_t mSectionCount = 0;
+
+  std::size_t Directory(Bytes &file, int index) const {
+    return file.At<uint32_t>(mOptional + (mWide ? 112 : 96) + 8 * static_cast<std::size_t>(index));
   }
-  const std::size_t sectionCount = file.At<uint16_t>(pe + 6);
-  const std::size_t optionalSize = file.At<uint16_t>(pe + 20);
-  const std::size_t optional = pe + 24;
-  const bool wide = file.At<uint16_t>(optional) == 0x20B;
-  const std::size_t exportRva = file.At<uint32_t>(optional + (wide ? 112 : 96));
-  const std::size_t sections = optional + optionalSize;
-  auto fileOffset = [&](std::size_t rva) -> std::size_t {
-    for (std::size_t s = 0; s < sectionCount; ++s) {
-      const std::size_t header = sections + s * 40;
+  std::size_t FileOffset(Bytes &file, std::size_t rva) const {
+    for (std::size_t s = 0; s < mSectionCount; ++s) {
+      const std::size_t header = mSections + s * 40;
       const std::size_t virtualAddress = file.At<uint32_t>(header + 12);
       const std::size_t rawSize = file.At<uint32_t>(header + 16);
       const std::size_t rawAt = file.At<uint32_t>(header + 20);
@@ -173,15 +170,39 @@ std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &erro
     }
     file.mOk = false;
     return 0;
-  };
+  }
+};
+
+std::optional<PeLayout> ReadPeLayout(Bytes &file) {
+  const std::size_t pe = file.At<uint32_t>(0x3C);
+  if (file.At<uint32_t>(pe) != 0x00004550) {
+    return std::nullopt;
+  }
+  PeLayout layout;
+  layout.mSectionCount = file.At<uint16_t>(pe + 6);
+  layout.mOptional = pe + 24;
+  layout.mWide = file.At<uint16_t>(layout.mOptional) == 0x20B;
+  layout.mSections = layout.mOptional + file.At<uint16_t>(pe + 20);
+  return layout;
+}
+
+// PE: the names of the export directory, and an unnamed entry for each
+// function exported by ordinal only.
+std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &error) {
+  const std::optional<PeLayout> layout = ReadPeLayout(file);
+  if (!layout) {
+    error = "not a PE file";
+    return std::nullopt;
+  }
+  const std::size_t exportRva = layout->Directory(file, 0);
   std::vector<std::string> names;
   if (exportRva != 0) {
-    const std::size_t directory = fileOffset(exportRva);
+    const std::size_t directory = layout->FileOffset(file, exportRva);
     const std::size_t functions = file.At<uint32_t>(directory + 20);
     const std::size_t named = file.At<uint32_t>(directory + 24);
-    const std::size_t nameTable = fileOffset(file.At<uint32_t>(directory + 32));
+    const std::size_t nameTable = layout->FileOffset(file, file.At<uint32_t>(directory + 32));
     for (std::size_t i = 0; i < named && file.mOk; ++i) {
-      names.push_back(file.Text(fileOffset(file.At<uint32_t>(nameTable + 4 * i))));
+      names.push_back(file.Text(layout->FileOffset(file, file.At<uint32_t>(nameTable + 4 * i))));
     }
     for (std::size_t i = named; i < functions; ++i) {
       names.emplace_back("(by ordinal)");
@@ -192,6 +213,28 @@ std::optional<std::vector<std::string>> PeExports(Bytes &file, std::string &erro
     return std::nullopt;
   }
   return names;
+}
+
+// PE: the DLLs the import directory names, which the loader must find for
+// the file to load (delay-loaded ones are not among them); empty for a file
+// that is damaged.
+std::vector<std::string> PeImports(Bytes &file) {
+  const std::optional<PeLayout> layout = ReadPeLayout(file);
+  if (!layout) {
+    return {};
+  }
+  const std::size_t importRva = layout->Directory(file, 1);
+  std::vector<std::string> names;
+  // A descriptor of 20 bytes per DLL, its name at byte 12; one of zeros ends them.
+  for (std::size_t at = importRva != 0 ? layout->FileOffset(file, importRva) : 0;
+       importRva != 0 && file.mOk; at += 20) {
+    const std::size_t name = file.At<uint32_t>(at + 12);
+    if (name == 0) {
+      break;
+    }
+    names.push_back(file.Text(layout->FileOffset(file, name)));
+  }
+  return file.mOk ? names : std::vector<std::string>{};
 }
 
 }  // namespace
@@ -210,6 +253,22 @@ std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
   }
   error = EscapedText(path) + " is neither an ELF nor a PE file";
   return std::nullopt;
+}
+
+std::string MissingImport(const std::string &path) {
+  std::string error;
+  std::optional<Bytes> file = ReadBytes(path, error);
+  if (!file || !LooksPe(*file)) {
+    return {};
+  }
+  const std::size_t separator = path.find_last_of("/\\");
+  const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
+  for (const std::string &name : PeImports(*file)) {
+    if (!LibraryIsFound(name, folder)) {
+      return name;
+    }
+  }
+  return {};
 }
 
 std::optional<VersionNote> ReadVersionNote(const std::string &path) {

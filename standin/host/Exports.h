@@ -13,6 +13,12 @@ namespace standin {
 std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
                                                         std::string &error);
 
+// The first DLL a PE module file imports that the loader cannot find
+// (neither beside the module nor on the system's search path), which is why
+// it does not load; empty when it finds them all, or for an ELF file, whose
+// loader names a missing library itself.
+std::string MissingImport(const std::string &path);
+
 // The version and commit an ELF module carries in its "Tarvock" note.
 struct VersionNote {
   std::string mVersion;

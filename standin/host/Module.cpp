@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Exports.h"
 #include "Library.h"
 #include "ModuleCall.h"
 #include "Quoting.h"
@@ -29,7 +30,13 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
   std::string why;
   void *handle = OpenModuleLibrary(path, why);
   if (handle == nullptr) {
-    error = "cannot load module " + EscapedText(path) + ": " + EscapedText(why);
+    // The system says only that a module was not found, of a file that is
+    // there: the import table tells which library it needs is missing.
+    const std::string missing = MissingImport(path);
+    error = "cannot load module " + EscapedText(path) + ": " +
+            (missing.empty() ? EscapedText(why)
+                             : "it needs " + EscapedText(missing) +
+                                   ", which is neither beside it nor on the system's search path");
     return nullptr;
   }
   GetActorInfoProc entry = nullptr;

@@ -28,6 +28,11 @@ LibraryFunction FindLibraryFunction(void *library, const char *name);
 
 void CloseLibrary(void *library);
 
+// Whether the loader would find the library a module's import table names:
+// in folder (the module's own) or on the system's search path. Always true
+// where the loader names a missing library in its own reason (ELF).
+bool LibraryIsFound(const std::string &name, const std::string &folder);
+
 // The file version in a library file's version resource ("1.0.0.0"), and
 // the commit its string table names (empty when it names none), or both
 // empty when it has none; always empty off Windows, whose libraries carry

@@ -31,6 +31,10 @@ void CloseLibrary(void *library) {
   dlclose(library);
 }
 
+bool LibraryIsFound(const std::string & /*name*/, const std::string & /*folder*/) {
+  return true;  // dlerror names a library it cannot find
+}
+
 LibraryVersion LibraryFileVersion(const std::string & /*path*/) {
   return {};
 }

@@ -49,6 +49,30 @@ void CloseLibrary(void *library) {
   FreeLibrary(static_cast<HMODULE>(library));
 }
 
+bool LibraryIsFound(const std::string &name, const std::string &folder) {
+  const std::wstring wide = WideFromUtf8(name);
+  // An API set (api-ms-win-..., ext-ms-...) is resolved by the loader, with
+  // no file of that name; a library already loaded is found.
+  const std::wstring lower = [&] {
+    std::wstring text = wide;
+    CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return text;
+  }();
+  if (lower.rfind(L"api-ms-", 0) == 0 || lower.rfind(L"ext-ms-", 0) == 0 ||
+      GetModuleHandleW(wide.c_str()) != nullptr) {
+    return true;
+  }
+  const std::wstring beside = WideFromUtf8(folder) + L"\\" + wide;
+  if (!folder.empty() && GetFileAttributesW(beside.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    return true;
+  }
+  // The program's folder, the system's folders and PATH, as the loader
+  // searches them.
+  std::wstring found(32768, L'\0');
+  return SearchPathW(nullptr, wide.c_str(), nullptr, static_cast<DWORD>(found.size()), found.data(),
+                     nullptr) != 0;
+}
+
 LibraryVersion LibraryFileVersion(const std::string &path) {
   DWORD ignored = 0;
   const std::wstring wide = WideFromUtf8(path);
