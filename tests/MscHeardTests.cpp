@@ -93,12 +93,17 @@ std::vector<StreamCase> StreamCases() {
                               go10.substr(7);  // MIDI clock and active sensing within
   cases.push_back(
       {"real-time bytes inside a dump's message", clocked + Go("1"), {"10", "1"}, 0, 2});
-  cases.push_back({"real-time bytes inside an escape's message, and between its packets",
-                   Header(0, 1, 480) + Track(F7Event(0, "\xF8" + clocked.substr(0, 5)) +
-                                             F7Event(0, "\xF9" + clocked.substr(5)) + EndOfTrack()),
-                   {"10"},
-                   0,
-                   3});
+  // Built by appending: g++ 12's -Wrestrict misreads "x" + string at -O3.
+  std::string firstPacket = "\xF8";
+  firstPacket += clocked.substr(0, 5);
+  std::string secondPacket = "\xF9";
+  secondPacket += clocked.substr(5);
+  cases.push_back(
+      {"real-time bytes inside an escape's message, and between its packets",
+       Header(0, 1, 480) + Track(F7Event(0, firstPacket) + F7Event(0, secondPacket) + EndOfTrack()),
+       {"10"},
+       0,
+       3});
   cases.push_back({"real-time bytes inside an F0 event",
                    Header(0, 1, 480) + Track(SysExEvent(0, clocked) + EndOfTrack()),
                    {"10"},
