@@ -126,11 +126,9 @@ long long FileSize(const std::string &path) {
   return static_cast<long long>(in.tellg());
 }
 
-void Measure(benchmark::State &state, Names names, std::vector<std::string> args) {
-  const int bins = static_cast<int>(state.range(0));
-  const std::string show = WriteShow(bins, names);
-  args.push_back("--bins");
-  args.push_back(show);
+// Runs standin once per iteration, each run's time the iteration's; the
+// last run's figures are the benchmark's.
+Run TimedRuns(benchmark::State &state, const std::vector<std::string> &args) {
   Run run;
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     run = RunStandin(args);
@@ -140,6 +138,15 @@ void Measure(benchmark::State &state, Names names, std::vector<std::string> args
     }
     state.SetIterationTime(run.mSeconds);
   }
+  return run;
+}
+
+void Measure(benchmark::State &state, Names names, std::vector<std::string> args) {
+  const int bins = static_cast<int>(state.range(0));
+  const std::string show = WriteShow(bins, names);
+  args.push_back("--bins");
+  args.push_back(show);
+  const Run run = TimedRuns(state, args);
   const double showMB = static_cast<double>(FileSize(show)) / kMiB;
   std::remove(show.c_str());
   state.counters["bins"] = bins;
@@ -186,15 +193,7 @@ void MeasureMsc(benchmark::State &state, std::vector<std::string> args) {
   const std::string show = WriteShow(10, Names::kDistinct);
   const std::string recording = WriteRecording(messages);
   args.insert(args.end(), {"--bins", show, "--msc", recording});
-  Run run;
-  for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-    run = RunStandin(args);
-    if (!run.mStarted) {
-      state.SkipWithError("standin did not start");
-      break;
-    }
-    state.SetIterationTime(run.mSeconds);
-  }
+  const Run run = TimedRuns(state, args);
   const double recordingMB = static_cast<double>(FileSize(recording)) / kMiB;
   std::remove(show.c_str());
   std::remove(recording.c_str());
