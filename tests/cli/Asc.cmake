@@ -13,7 +13,7 @@ cli_case(find_asc ARGS find --bins ${show} --asc ${desk_asc}
          EXIT 1 STDOUT expected/find_asc.txt STDERR_MATCH "^${desk_warning}$")
 cli_case(check_asc ARGS check --bins ${show} --media video --asc ${desk_asc}
          EXIT 1 STDOUT expected/check_asc.txt)
-cli_case(check_asc_workers ARGS check --bins ${show} --media video --asc ${desk_asc} --jobs 2
+cli_case(check_asc_workers STARTS_PROGRAMS ARGS check --bins ${show} --media video --asc ${desk_asc} --jobs 2
          EXIT 1 STDOUT expected/check_asc.txt)
 cli_case(find_asc_list_json ARGS find --bins ${show} --asc ${desk_asc} --cue-list 2 --json
          EXIT 1 STDOUT expected/find_asc_list.json
@@ -92,7 +92,7 @@ cli_case(help_check_asc ARGS check --help EXIT 0 STDOUT_MATCH "\n +--asc [^\n]+\
 # check --asc of a file whose name holds Japanese and accented characters:
 # on Windows, under Wine, through the wide-character calls, with workers.
 file(COPY_FILE ${CMAKE_CURRENT_SOURCE_DIR}/${desk_asc} "${unicode_folder}/卓 été.asc")
-cli_case(unicode_check_asc PROGRAM "${unicode_program}" WORKDIR "${unicode_folder}"
+cli_case(unicode_check_asc STARTS_PROGRAMS PROGRAM "${unicode_program}" WORKDIR "${unicode_folder}"
          ARGS check --bins ${CMAKE_CURRENT_SOURCE_DIR}/${show} --media video --asc "卓 été.asc" --jobs 2
          EXIT 1 STDOUT_MATCH "\ncue 10 list 1 \"Storm\" \\(line 11\\): video delimited bin 3 \"10:Thunder\", prefix bin 2 \"100:Finale\": differs between modes\n.*\nasc: [^\n]+\\\\xc3\\\\xa9t\\\\xc3\\\\xa9\\.asc: 5 cues in 2 lists ")
 set_tests_properties(cli.unicode_check_asc PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)

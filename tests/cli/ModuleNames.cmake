@@ -17,7 +17,7 @@ set(names_show "${CMAKE_CURRENT_SOURCE_DIR}/${show}")
 cli_case(module_name_without_extension_find WORKDIR "${names_folder}"
          ARGS find --module plugin --bins "${names_show}" 10
          EXIT 2 STDOUT_MATCH "^$" STDERR_MATCH "${crashed}")
-cli_case(module_name_without_extension_validate WORKDIR "${names_folder}"
+cli_case(module_name_without_extension_validate STARTS_PROGRAMS WORKDIR "${names_folder}"
          ARGS validate --module plugin --rounds 10
          EXIT 1 STDOUT_MATCH "\nCRASH .*\n[0-7] passed, [1-8] failed\n$")
 cli_case(module_name_without_extension_full_path WORKDIR "${names_folder}"

@@ -9,6 +9,6 @@ cli_case(error_thrown_find ARGS find ${throwing} 10
          EXIT 2 STDOUT_MATCH "^$" STDERR_MATCH "(^|\n)standin: ${thrown}")
 cli_case(error_thrown_check ARGS check ${throwing} --jobs 1
          EXIT 2 STDOUT_MATCH "^$" STDERR_MATCH "(^|\n)standin: ${thrown}")
-cli_case(error_thrown_check_workers ARGS check ${throwing} --jobs 2
+cli_case(error_thrown_check_workers STARTS_PROGRAMS ARGS check ${throwing} --jobs 2
          EXIT 2 STDOUT_MATCH "^$"
          STDERR_MATCH "^standin: the check of video bins [0-9]+ to [0-9]+ failed: ${thrown}")
