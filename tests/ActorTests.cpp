@@ -190,14 +190,14 @@ TEST_F(ActorTest, NoMatchPublishesNothingAfterOneQueryPastTheLastBin) {
 TEST_F(ActorTest, OnlyAnAnswerOfExactlyOneMeansTheBinExists) {
   host.SetBins(1, {"x"});
   for (uint8_t answer : {0, 2, 255}) {
-    host.mQueryAnswer = [answer](uint16_t, int32_t) { return answer; };
+    host.AnswerQueriesWith([answer](uint16_t, int32_t) { return answer; });
     Search("", 0);  // an empty prefix would match any bin that existed
     EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 1U) << int(answer);
     EXPECT_TRUE(host.mPublished.empty()) << int(answer);
   }
   // 1 for bins 1 to 3 with no match, then 0: four calls, -1.
   host.SetBins(1, {"a", "b", "c", "z"});
-  host.mQueryAnswer = [](uint16_t, int32_t bin) { return bin <= 3 ? 1 : 0; };
+  host.AnswerQueriesWith([](uint16_t, int32_t bin) { return bin <= 3 ? 1 : 0; });
   Search("z", 1);
   EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 4U);
   EXPECT_TRUE(host.mPublished.empty());
@@ -383,7 +383,7 @@ TEST(LongWalk, TheLargestBinNumberIsWalkedToAndFound) {
 
 TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverything) {
   standin::Host host;
-  host.mAllocationFails = [](uint64_t) { return true; };
+  host.FailAllocationsWhen([](uint64_t) { return true; });
   host.SetBins(1, {"a"});
   standin::Instance actor(host, LinkedRecord(), kRef);
   actor.Info()->mActorDataPtr = reinterpret_cast<void *>(0x1);  // host garbage before create

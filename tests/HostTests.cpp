@@ -113,9 +113,9 @@ TEST(HostQuery, WhatChangesDuringAShowIsSeenByTheNextQuery) {
   EXPECT_EQ(Query(host, kVideo, 2).mResult, 0);
 
   // A test's answer function set mid-walk answers the next query.
-  host.mQueryAnswer = [](uint16_t, int32_t) { return static_cast<uint8_t>(7); };
+  host.AnswerQueriesWith([](uint16_t, int32_t) { return static_cast<uint8_t>(7); });
   EXPECT_EQ(Query(host, kVideo, 1).mResult, 7);
-  host.mQueryAnswer = nullptr;
+  host.AnswerQueriesFromBins();
   EXPECT_EQ(Query(host, kVideo, 1).mResult, 1);
 
   // A trace switched on mid-walk sees the next query, and so does the log.

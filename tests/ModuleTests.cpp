@@ -88,7 +88,7 @@ TEST_F(ModuleTest, RecordIsTheSameForAnyFirstArgumentAndOnASecondCall) {
 }
 
 TEST_F(ModuleTest, ReportsNameTheActorWithTheRecordsNameAddress) {
-  host.mAllocationFails = [](uint64_t) { return true; };
+  host.FailAllocationsWhen([](uint64_t) { return true; });
   auto actor = NewInstance();
   actor->CreateActorData();
   actor->DisposeActorData();

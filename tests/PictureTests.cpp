@@ -22,7 +22,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
 
   // A load that leaves mLoaded zero: answers 1 with the bytes as the host
   // left them, and the next query asks again.
-  host.mPicture = standin::Picture{120, 45, 0xBEEF, false};
+  host.LoadPicturesAs(standin::Picture{120, 45, 0xBEEF, false});
   standin::AreaSize size = first->GetActorAreaSize();
   EXPECT_EQ(size.mAnswer, 1);
   EXPECT_EQ(size.mFirst, 120);
@@ -37,7 +37,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   first->DrawActorArea(1, 42, 7);
   EXPECT_TRUE(host.mDraws.empty());
 
-  host.mPicture = standin::Picture{-3, 32767, 0xF00D, true};
+  host.LoadPicturesAs(standin::Picture{-3, 32767, 0xF00D, true});
   size = second->GetActorAreaSize();
   EXPECT_EQ(size.mAnswer, 1);
   EXPECT_EQ(size.mFirst, -3);
@@ -49,7 +49,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
 
   // Loaded: no service call from any instance, the same values.
   host.ClearRecords();
-  host.mPicture = standin::Picture{1, 1, 1, true};
+  host.LoadPicturesAs(standin::Picture{1, 1, 1, true});
   for (auto *actor : {first.get(), second.get(), first.get()}) {
     size = actor->GetActorAreaSize();
     EXPECT_EQ(size.mAnswer, 1);

@@ -232,7 +232,7 @@ TEST(ResolveProperties, ATextWithoutAnInputOrOutputOrWithoutANumberDefaultIsAnEr
 TEST_F(ModuleTest, HelpTextsArriveWholeAndPaddedWithNul) {
   auto actor = NewInstance(0x99);
   for (int32_t helpIndex = 0; helpIndex < 8; ++helpIndex) {
-    host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
+    host.AnswerHelpIndexWith([helpIndex](uint8_t, uint16_t) { return helpIndex; });
     const std::string &text = kExpectedHelp[helpIndex];
     const uint32_t maxCount = static_cast<uint32_t>(text.size()) + 40;
     const std::string buffer = actor->GetHelpText(1, 3, maxCount);
@@ -243,13 +243,13 @@ TEST_F(ModuleTest, HelpTextsArriveWholeAndPaddedWithNul) {
   ASSERT_EQ(lookups.size(), 8U);
   EXPECT_EQ(lookups[0].mArgs, (std::vector<int64_t>{0x99, 1, 3}));
   // The longest, the actor's own, arrives whole with its NUL from a maximum count of 319.
-  host.mHelpIndex = [](uint8_t, uint16_t) { return 0; };
+  host.AnswerHelpIndexWith([](uint8_t, uint16_t) { return 0; });
   EXPECT_EQ(actor->GetHelpText(0, 0, 319), kExpectedHelp[0] + '\0');
 }
 
 TEST_F(ModuleTest, HelpTextCutsEndWithNulInsideTheMaximumCount) {
   auto actor = NewInstance();
-  host.mHelpIndex = [](uint8_t, uint16_t) { return 7; };
+  host.AnswerHelpIndexWith([](uint8_t, uint16_t) { return 7; });
   const std::string text = kExpectedHelp[7];
   const auto length = static_cast<uint32_t>(text.size());
   struct Case {
@@ -272,7 +272,7 @@ TEST_F(ModuleTest, HelpTextCutsEndWithNulInsideTheMaximumCount) {
 
 TEST_F(ModuleTest, HelpIndexAloneSelectsTheTextAndOutsideTheTableGivesAnEmptyOne) {
   auto actor = NewInstance();
-  host.mHelpIndex = [](uint8_t, uint16_t) { return 4; };
+  host.AnswerHelpIndexWith([](uint8_t, uint16_t) { return 4; });
   const std::string viaInput = actor->GetHelpText(1, 4, 400);
   const std::string viaOther = actor->GetHelpText(2, 9, 400);
   EXPECT_EQ(viaInput, viaOther);
@@ -282,7 +282,7 @@ TEST_F(ModuleTest, HelpIndexAloneSelectsTheTextAndOutsideTheTableGivesAnEmptyOne
   EXPECT_EQ(lookups[1].mArgs, (std::vector<int64_t>{0x51, 2, 9}));
 
   for (int32_t outside : {8, 9, -1, 1000}) {
-    host.mHelpIndex = [outside](uint8_t, uint16_t) { return outside; };
+    host.AnswerHelpIndexWith([outside](uint8_t, uint16_t) { return outside; });
     // One NUL, then the buffer as the host left it.
     EXPECT_EQ(actor->GetHelpText(1, 1, 6, 0xEE), std::string(1, '\0') + std::string(5, '\xEE'));
     EXPECT_EQ(actor->GetHelpText(1, 1, 0), "");

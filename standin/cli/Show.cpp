@@ -77,7 +77,7 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
     return nullptr;
   }
   Host &host = session->GetHost();
-  host.mPicture = kStandinPicture;
+  host.LoadPicturesAs(kStandinPicture);
   host.mLogging = false;
   if (common.mTrace) {
     host.mOnCall = [](const Call &call) { std::cerr << DescribeCall(call) << "\n"; };

@@ -78,14 +78,7 @@ int32_t TVK_ABI LookupHelpIndex(uint32_t propertiesRef, uint8_t kind, uint16_t i
   }
   const HostServiceCall serving;
   Host &host = *Host::Current();
-  int32_t answer = 0;
-  if (host.mHelpIndex) {
-    answer = host.mHelpIndex(kind, index);
-  } else if (kind == kPropertyKindInput) {
-    answer = index;
-  } else if (kind == kPropertyKindOutput) {
-    answer = tarvock::kInputCount + index;
-  }
+  const int32_t answer = host.AnswerHelpIndex(kind, index);
   host.Record(
       {Service::LookupHelpIndex, nullptr, nullptr, {propertiesRef, kind, index}, {}, answer});
   return answer;
@@ -134,13 +127,7 @@ int32_t TVK_ABI LoadActorPicture(ActorInfo *info, int32_t zero, ActorPicture *pi
   }
   const HostServiceCall serving;
   Host &host = *Host::Current();
-  if (host.mPicture) {
-    const Picture &source = *host.mPicture;
-    picture->mFirstSize = source.mFirstSize;
-    picture->mSecondSize = source.mSecondSize;
-    std::memcpy(picture->mHost16, &source.mId, sizeof source.mId);
-    picture->mLoaded = source.mSetsLoaded ? 1 : 0;
-  }
+  host.LoadPicture(picture);
   host.Record({Service::LoadActorPicture, info, picture, {zero}, {}, 0});
   return 0;
 }
@@ -447,6 +434,26 @@ uint8_t Host::AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *
   *binUniqueID = BinUniqueId(mediaType, bin);
   *mediaCount = static_cast<int32_t>(count);
   return answer;
+}
+
+int32_t Host::AnswerHelpIndex(uint8_t kind, uint16_t index) const {
+  if (mHelpIndex) {
+    return mHelpIndex(kind, index);
+  }
+  if (kind == kPropertyKindInput) {
+    return index;
+  }
+  return kind == kPropertyKindOutput ? tarvock::kInputCount + index : 0;
+}
+
+void Host::LoadPicture(ActorPicture *picture) const {
+  if (mPicture) {
+    const Picture &source = *mPicture;
+    picture->mFirstSize = source.mFirstSize;
+    picture->mSecondSize = source.mSecondSize;
+    std::memcpy(picture->mHost16, &source.mId, sizeof source.mId);
+    picture->mLoaded = source.mSetsLoaded ? 1 : 0;
+  }
 }
 
 void *Host::Allocate(uint32_t size) {

@@ -115,11 +115,19 @@ class Host {
   // Test controls. Unset, QueryMediaBin answers 1 for a bin that exists and
   // 0 otherwise; LookupHelpIndex answers the index for an input (kind 1),
   // for an output (kind 2) its index after the actor's inputs' (6 and 7),
-  // 0 otherwise; no allocation fails.
-  std::function<uint8_t(uint16_t mediaType, int32_t bin)> mQueryAnswer;
-  std::function<int32_t(uint8_t kind, uint16_t index)> mHelpIndex;
-  std::function<bool(uint64_t allocation)> mAllocationFails;  // counted from 1
-  std::optional<Picture> mPicture;
+  // 0 otherwise; no allocation fails; LoadActorPicture leaves the record as
+  // it is. An empty function gives the unset answer back.
+  using QueryAnswer = std::function<uint8_t(uint16_t mediaType, int32_t bin)>;
+  using HelpIndexAnswer = std::function<int32_t(uint8_t kind, uint16_t index)>;
+  using AllocationFailure = std::function<bool(uint64_t allocation)>;  // counted from 1
+  void AnswerQueriesWith(QueryAnswer answer) { mQueryAnswer = std::move(answer); }
+  void AnswerQueriesFromBins() { mQueryAnswer = nullptr; }
+  void AnswerHelpIndexWith(HelpIndexAnswer answer) { mHelpIndex = std::move(answer); }
+  void FailAllocationsWhen(AllocationFailure fails) { mAllocationFails = std::move(fails); }
+  void FailNoAllocations() { mAllocationFails = nullptr; }
+  void LoadPicturesAs(const Picture &picture) { mPicture = picture; }
+  // The allocations asked for so far, failed ones included.
+  uint64_t Allocations() const { return mAllocations; }
 
   // Recording. With mLogging off only the counters and outputs are kept.
   bool mLogging = true;
@@ -129,7 +137,6 @@ class Host {
   std::vector<Publication> mPublished;
   std::vector<Draw> mDraws;
   uint64_t mQueryCount = 0;
-  uint64_t mAllocations = 0;
 
   // Faults the host saw: overwritten guard bytes, frees of unknown blocks,
   // publications to an output the actor does not have or another
@@ -178,10 +185,19 @@ class Host {
   void Record(Call call);
   uint8_t AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
                       int32_t *mediaCount);
+  int32_t AnswerHelpIndex(uint8_t kind, uint16_t index) const;
+  // Fills the plug-in's picture record as LoadPicturesAs asked, if it did.
+  void LoadPicture(ActorPicture *picture) const;
   void *Allocate(uint32_t size);
   void Free(void *block);
 
  private:
+  QueryAnswer mQueryAnswer;
+  HelpIndexAnswer mHelpIndex;
+  AllocationFailure mAllocationFails;
+  std::optional<Picture> mPicture;
+  uint64_t mAllocations = 0;
+
   GuardedBuffer mParams{sizeof(HostParams), 0, "the host's parameter block", alignof(HostParams)};
   GuardedBuffer mServices{sizeof(HostServices), 0, "the host's service table",
                           alignof(HostServices)};

@@ -180,8 +180,8 @@ std::vector<std::unique_ptr<Instance>> CreateMany(Host &host, const ActorInfo &r
 bool FailureHandled(Host &host, const ActorInfo &record, int k) {
   host.mReports.clear();
   host.mPublished.clear();
-  const uint64_t base = host.mAllocations;
-  host.mAllocationFails = [base, k](uint64_t n) { return n == base + static_cast<uint64_t>(k); };
+  const uint64_t base = host.Allocations();
+  host.FailAllocationsWhen([base, k](uint64_t n) { return n == base + static_cast<uint64_t>(k); });
   std::vector<std::unique_ptr<Instance>> many = CreateMany(host, record);
   bool ok = many[static_cast<std::size_t>(k - 1)]->Info()->mActorDataPtr == nullptr &&
             host.mReports.size() == 1 && host.mReports[0].mCondition == tarvock::kNoDataCheck &&
@@ -221,7 +221,7 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
   for (int k = 1; k <= kLive; ++k) {
     handled += FailureHandled(host, record, k) ? 1 : 0;
   }
-  host.mAllocationFails = nullptr;
+  host.FailNoAllocations();
   outcome.mFigure = std::to_string(kCycles) + " create/dispose cycles and " +
                     std::to_string(kLive) + " live at once, live blocks left " +
                     std::to_string(afterMany) + "; allocation failure injected at each of " +
@@ -245,7 +245,7 @@ struct CopyCounts {
 // Every help text into buffers of every size that matters around its length.
 void CopyHelpTexts(Host &host, Instance &actor, CopyCounts &counts, Outcome &outcome) {
   for (int32_t helpIndex = 0; helpIndex < 8; ++helpIndex) {
-    host.mHelpIndex = [helpIndex](uint8_t, uint16_t) { return helpIndex; };
+    host.AnswerHelpIndexWith([helpIndex](uint8_t, uint16_t) { return helpIndex; });
     const std::string whole =
         actor.GetHelpText(kPropertyKindInput, tarvock::kInMediaType, 4096, 0xEE);
     const std::string text = whole.substr(0, whole.find('\0'));

@@ -41,13 +41,14 @@ struct Finder {
 void OddAnswers(Host &host, const Finder &find) {
   host.SetBins(1, {"x", "y"});
   for (const uint8_t answer : {0, 2, 255}) {
-    host.mQueryAnswer = [answer](uint16_t, int32_t) { return answer; };
+    host.AnswerQueriesWith([answer](uint16_t, int32_t) { return answer; });
     find("x", 0, 1, "answer " + std::to_string(answer));
   }
   host.SetBins(1, {"a", "b", "c", "d"});
-  host.mQueryAnswer = [](uint16_t, int32_t bin) { return static_cast<uint8_t>(bin <= 3 ? 1 : 0); };
+  host.AnswerQueriesWith(
+      [](uint16_t, int32_t bin) { return static_cast<uint8_t>(bin <= 3 ? 1 : 0); });
   find("d", 0, 4, "answers 1, 1, 1, 0");
-  host.mQueryAnswer = nullptr;
+  host.AnswerQueriesFromBins();
 }
 
 // Names of 0 and of the host's longest length, in both modes.
