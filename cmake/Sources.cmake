@@ -19,6 +19,7 @@ set(tarvock_actor_include_dirs ${tarvock_root}/host ${tarvock_root}/actor)
 # names, the program's paths, memory room, closed pages), and the quoting
 # of text for messages that they write.
 set(standin_platform_sources
+  ${tarvock_root}/standin/platform/ChildRole.cpp
   ${tarvock_root}/standin/platform/Files.cpp
   ${tarvock_root}/standin/platform/OpenFile.cpp
   ${tarvock_root}/standin/platform/Process.cpp

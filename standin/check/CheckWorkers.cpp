@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "BinsFile.h"
+#include "ChildRole.h"
 #include "MemoryRoom.h"
 #include "Process.h"
 #include "ProgramPaths.h"
@@ -171,7 +172,7 @@ void RunTask(Task &task, Runs &runs) {
   given.mCues = task.mCues;
   input.mInput = TaskHead(given, runs.mShowText.size());
   input.mMoreInput = &runs.mShowText;
-  input.mEnvironment = std::string(kWorkerVariable) + "=" + kWorkerRole;
+  input.mEnvironment = ChildRoleEntry(ChildRole::kCheckWorker);
   input.mKeepErrors = true;
   input.mStop = &runs.mFailure.Stop();
   input.mThisProgram = true;

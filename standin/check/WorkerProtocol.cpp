@@ -1,9 +1,7 @@
 #include "WorkerProtocol.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -18,7 +16,6 @@ namespace standin {
 namespace {
 
 using worker::CountedBytes;
-using worker::InputReader;
 
 constexpr std::string_view kHeader = "tarvock check worker 1";
 // The first word of each line kind, the blank after it included.
@@ -37,47 +34,9 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 // How much of a line that is not the protocol's a message shows.
 constexpr std::size_t kLineShown = 80;
 
-// Whole decimal numbers, each within its type, one blank apart, and nothing
-// else in the text.
-template <typename... Numbers>
-bool ParseNumbers(std::string_view text, Numbers &...numbers) {
-  const char *at = text.data();
-  const char *const end = text.data() + text.size();
-  bool first = true;
-  const auto one = [&at, end, &first](auto &number) {
-    if (!first && (at == end || *at++ != ' ')) {
-      return false;
-    }
-    first = false;
-    // from_chars takes a minus sign for a signed type and leading zeros:
-    // the protocol has neither.
-    if (at == end || *at < '0' || *at > '9' ||
-        (*at == '0' && end - at > 1 && at[1] >= '0' && at[1] <= '9')) {
-      return false;
-    }
-    const auto [next, failure] = std::from_chars(at, end, number);
-    at = next;
-    return failure == std::errc();
-  };
-  return (one(numbers) && ...) && at == end;
-}
-
-// A line of the given kind: its first word, then its numbers.
-template <typename... Numbers>
-bool ParseLine(std::string_view line, std::string_view kind, Numbers &...numbers) {
-  return line.substr(0, kind.size()) == kind && ParseNumbers(line.substr(kind.size()), numbers...);
-}
-
 // A line as a message shows it: escaped, and cut short when long.
 std::string LineShown(const std::string &line) {
   return line.size() <= kLineShown ? ShowName(line) : ShowName(line.substr(0, kLineShown)) + "...";
-}
-
-// "KIND SIZE", then SIZE bytes.
-bool ReadCounted(InputReader &in, std::string_view kind, std::string &bytes) {
-  std::string line;
-  std::size_t size = 0;
-  return in.Line(line) && ParseLine(line, kind, size) && in.Bytes(size, bytes);
 }
 
 // The task's cues, size bytes of a cue list.
@@ -143,11 +102,6 @@ bool WinnerFits(FindingKind kind, int32_t bin, int32_t winner) {
 }
 
 }  // namespace
-
-bool IsCheckWorker() {
-  const char *role = std::getenv(kWorkerVariable);
-  return role != nullptr && std::string(role) == kWorkerRole;
-}
 
 std::string TaskHead(const WorkerTask &task, std::size_t showSize) {
   const CheckSettings &settings = task.mSettings;

@@ -2,8 +2,8 @@
 // say to each other, every line kind in both directions, with its writer
 // and its parser, here alone.
 //
-// A worker is the program started without arguments and with the
-// environment entry kWorkerVariable=kWorkerRole.
+// A worker is the program started in its child role,
+// ChildRole::kCheckWorker (ChildRole.h).
 //
 // To a worker, on its standard input, once:
 //
@@ -43,18 +43,12 @@
 #include <vector>
 
 #include "Check.h"
+#include "LineInput.h"
 #include "Media.h"
 #include "ModuleFile.h"
 #include "ModuleCall.h"
 
 namespace standin {
-
-// The environment entry that makes the running program, started without
-// arguments, a check worker: the parent sets it for its workers alone, so
-// that no option a user may give leads there.
-inline constexpr const char *kWorkerVariable = "TARVOCK_STANDIN_ROLE";
-inline constexpr const char *kWorkerRole = "check-worker";
-bool IsCheckWorker();
 
 // One worker's task: the module to load, the settings with one media type
 // and the range of its bins, and the show.
@@ -71,10 +65,6 @@ struct WorkerTask {
 // then the show as WriteBins writes it, of showSize bytes: the show is
 // written once for every task, and the task's own mBins is not written.
 std::string TaskHead(const WorkerTask &task, std::size_t showSize);
-
-// Where the worker reads its task from: up to size bytes into buffer,
-// answering how many, 0 at the end, negative on an error.
-using InputSource = std::function<long long(char *buffer, std::size_t size)>;
 
 // The worker's side: reads one task from the source. False with the reason
 // in error when what it holds is not a task.

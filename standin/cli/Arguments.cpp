@@ -115,7 +115,6 @@ bool ReadValidate(const CLI::App &command, const Arguments &args, ValidateOption
   out.mModulePath = args.mModulePath;
   out.mJson = args.mJson;
   out.mInProcess = args.mInProcess;
-  out.mOnly = args.mOnly;
   out.mHangAfter = common.mHangAfter;
   if (command.count("--rounds") > 0 &&
       !ParseWholeNumber("--rounds", args.mRounds, 1, 10000000, out.mRounds)) {

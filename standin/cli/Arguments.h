@@ -34,7 +34,6 @@ struct Arguments {
   std::string mSeed;
   std::string mRounds;
   bool mInProcess = false;
-  std::string mOnly;
 };
 
 // Each false after printing the first value that is not one the option

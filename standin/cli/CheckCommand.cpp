@@ -11,6 +11,7 @@
 #include "Progress.h"
 #include "Process.h"
 #include "Quoting.h"
+#include "Role.h"
 
 namespace standin {
 
@@ -185,7 +186,7 @@ int RunCheckWorker() {
     return kExitError;
   }
   EndWhenInputEnds();
-  ReportHangs(task.mHangAfter);
+  BeginRole(Role::kCheckWorker, task.mHangAfter);
   // The module file must hold what the check loaded before any of its code
   // runs here, and while it is loaded (the session compares before and after).
   if (FingerprintOf(task.mModulePath) != task.mModuleFile) {

@@ -79,9 +79,14 @@ int RunDescribe(const CommonOptions &common);
 // Prints each bin's number and name per media type (the one given, or all).
 int RunList(const ListOptions &options);
 int RunCheck(const CheckOptions &options);
-// A check worker: its task on standard input, its findings on standard output.
-int RunCheckWorker();
 // Runs every validation test; prints a line per test and "N passed, M failed".
 int RunValidate(const ValidateOptions &options);
+
+// The child roles' entries (ChildRole.h), each reading its task from
+// standard input and beginning its role's reports once it knows them.
+// A check worker: its findings on standard output.
+int RunCheckWorker();
+// A validation test's child: the test's verdict on standard output.
+int RunValidateTest();
 
 }  // namespace standin

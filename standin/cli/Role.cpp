@@ -23,6 +23,7 @@ void BeginRole(Role role, int hangSeconds) {
     case Role::kCheckWorker:
       ReportCrashes();
       ReportModuleFaults();
+      ReportHangs(hangSeconds);
       break;
     case Role::kValidateParent:
       break;

@@ -9,7 +9,7 @@ namespace standin {
 
 enum class Role {
   kCommand,            // find, list, check, describe
-  kCheckWorker,        // a check's worker process: its parent watches for hangs
+  kCheckWorker,        // a check's worker process
   kValidateParent,     // validate, each test in a child: the children are watched
   kValidateInProcess,  // validate --in-process
   kValidateChild,      // one validation test in a child process
@@ -22,8 +22,8 @@ void BeginProcess();
 
 // Installs the reports of the role, once its options are read: a crash, a
 // fault of the module the host sees and a hang (after hangSeconds of
-// silence) end a command with its report on standard error; a worker's
-// crash and faults too, its hang being its parent's to see; validate
+// silence) end a command or a check worker with its report on standard
+// error; validate
 // --in-process reports crashes and hangs and weighs the module's faults in
 // its verdicts; a validation test's child gives its hang as its verdict.
 void BeginRole(Role role, int hangSeconds = kDefaultHangSeconds);

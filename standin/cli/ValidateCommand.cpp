@@ -6,8 +6,10 @@
 
 #include "Exports.h"
 #include "Files.h"
+#include "Process.h"
 #include "ProgramPaths.h"
 #include "Quoting.h"
+#include "Role.h"
 #include "Show.h"
 
 namespace standin {
@@ -71,9 +73,6 @@ void PrintJson(const ValidateOptions &options, const std::vector<Verdict> &verdi
 
 int RunValidate(const ValidateOptions &given) {
   const ValidateOptions options = Completed(given);
-  if (!options.mOnly.empty()) {
-    return RunChildTest(options, std::cout, std::cerr);
-  }
   // A module that is not there is the user's error, not a verdict on it.
   if (given.mModulePath.empty()) {
     if (const std::string missing = MissingDefaultModule(); !missing.empty()) {
@@ -117,6 +116,18 @@ int RunValidate(const ValidateOptions &given) {
     std::cout << passed << " passed, " << failed << " failed\n";
   }
   return failed == 0 ? kExitAllMatched : kExitSomeUnmatched;
+}
+
+int RunValidateTest() {
+  ValidateOptions options;
+  std::string error;
+  if (!ReadTestTask(ReadStandardInput, options, error)) {
+    std::cerr << "standin: " << error << "\n";
+    return kExitError;
+  }
+  // A test run in a child process gives its hang as its verdict.
+  BeginRole(Role::kValidateChild, options.mHangAfter);
+  return RunChildTest(options, std::cout, std::cerr);
 }
 
 }  // namespace standin

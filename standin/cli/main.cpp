@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "Arguments.h"
-#include "CheckWorkers.h"
+#include "ChildRole.h"
 #include "Commands.h"
 #include "Console.h"
 #include "Crash.h"
@@ -180,7 +180,6 @@ CLI::App *AddValidate(CLI::App &app, standin::Arguments &args) {
   command->add_flag("--json", args.mJson, "Print the verdicts as one JSON document");
   command->add_flag("--in-process", args.mInProcess,
                     "Run every test in this process (for memory checkers)");
-  command->add_option("--only", args.mOnly, "Run one test and print its verdict")->group("");
   command->footer(standin::kValidateExit);
   return command;
 }
@@ -190,12 +189,10 @@ int RunValidate(const CLI::App &command, const standin::Arguments &args) {
   if (!standin::ReadValidate(command, args, options)) {
     return kExitError;
   }
-  // A test run in a child process gives its hang as its verdict; the
-  // tests run in this process end it as any command does.
-  const standin::Role role = !options.mOnly.empty() ? standin::Role::kValidateChild
-                             : options.mInProcess   ? standin::Role::kValidateInProcess
-                                                    : standin::Role::kValidateParent;
-  standin::BeginRole(role, options.mHangAfter);
+  // The tests run in this process end it as any command does.
+  standin::BeginRole(
+      options.mInProcess ? standin::Role::kValidateInProcess : standin::Role::kValidateParent,
+      options.mHangAfter);
   return standin::RunValidate(options);
 }
 
@@ -274,6 +271,20 @@ int Run(int argc, char **argv) {
   return RunCommand(app, args);
 }
 
+// The one dispatcher: a child role's entry, when the program was started in
+// one (ChildRole.h), else the command line's command.
+int Dispatch(int argc, char **argv) {
+  switch (standin::ChildRoleOf(argc)) {
+    case standin::ChildRole::kCheckWorker:
+      return standin::RunCheckWorker();
+    case standin::ChildRole::kValidateTest:
+      return standin::RunValidateTest();
+    case standin::ChildRole::kNone:
+      break;
+  }
+  return Run(argc, argv);
+}
+
 // A stream that failed, by name, with the system's reason as its first
 // failed write gave it.
 bool Failed(std::ostream &stream, std::FILE *file, int descriptor, const char *name) {
@@ -315,12 +326,7 @@ int main(int argc, char **argv) {
       pointers.push_back(argument.data());
     }
     pointers.push_back(nullptr);
-    if (arguments.size() == 1 && standin::IsCheckWorker()) {
-      standin::BeginRole(standin::Role::kCheckWorker);
-      status = standin::RunCheckWorker();
-    } else {
-      status = Run(static_cast<int>(arguments.size()), pointers.data());
-    }
+    status = Dispatch(static_cast<int>(arguments.size()), pointers.data());
   } catch (const std::exception &e) {
     std::cerr << "standin: " << e.what() << "\n";
   } catch (...) {

@@ -1,11 +1,13 @@
 #include "Validate.h"
 
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string_view>
 
+#include "ChildRole.h"
 #include "ExitStatus.h"
 #include "ProgramPaths.h"
 #include "Process.h"
@@ -17,6 +19,36 @@ namespace standin {
 namespace {
 
 constexpr int kWatchdogSeconds = 600;
+
+constexpr std::string_view kTaskHeader = "tarvock validate test 1";
+constexpr std::string_view kTest = "test ";
+constexpr std::string_view kModule = "module ";
+constexpr std::string_view kSeed = "seed ";
+constexpr std::string_view kRounds = "rounds ";
+constexpr std::string_view kHang = "hang ";
+constexpr int kMostRounds = 10000000;
+
+// SIZE, then the bytes and their line feed.
+std::string Counted(std::string_view kind, const std::string &bytes) {
+  return std::string(kind)
+      .append(std::to_string(bytes.size()))
+      .append("\n")
+      .append(bytes)
+      .append("\n");
+}
+
+// "KIND SIZE", then SIZE bytes and a line feed.
+bool ReadCountedLine(InputReader &in, std::string_view kind, std::string &bytes) {
+  std::string end;
+  return ReadCounted(in, kind, bytes) && in.Line(end) && end.empty();
+}
+
+// "KIND NUMBER", the number from least to most.
+template <typename Number>
+bool ReadNumber(InputReader &in, std::string_view kind, Number least, Number most, Number &number) {
+  std::string line;
+  return in.Line(line) && ParseLine(line, kind, number) && number >= least && number <= most;
+}
 
 // Whether line begins with prefix; if so, what follows it is in rest.
 bool After(const std::string &line, std::string_view prefix, std::string &rest) {
@@ -70,12 +102,10 @@ Verdict InThisProcess(const ValidationTest &test, const ValidateOptions &options
 // The same program, told to run this one test; a crash or a hang of the
 // child is the verdict.
 Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &options) {
-  const ProcessResult run =
-      RunProcess(ProgramPath(),
-                 {"validate", "--only", test.mName, "--module", options.mModulePath, "--seed",
-                  std::to_string(options.mSeed), "--rounds", std::to_string(options.mRounds),
-                  "--hang-after", std::to_string(options.mHangAfter)},
-                 kWatchdogSeconds);
+  ChildInput input;
+  input.mInput = TestTask(test.mName, options);
+  input.mEnvironment = ChildRoleEntry(ChildRole::kValidateTest);
+  const ProcessResult run = RunProcess(ProgramPath(), {}, kWatchdogSeconds, input);
   std::optional<VerdictWord> heard;
   Verdict verdict = FromOutput(test.mName, run.mOutput, heard);
   if (heard) {
@@ -121,6 +151,51 @@ ValidateOptions Completed(const ValidateOptions &given) {
     options.mSeed = std::random_device{}();
   }
   return options;
+}
+
+std::string TestTask(const std::string &test, const ValidateOptions &options) {
+  return std::string(kTaskHeader)
+      .append("\n")
+      .append(Counted(kTest, test))
+      .append(Counted(kModule, options.mModulePath))
+      .append(kSeed)
+      .append(std::to_string(options.mSeed))
+      .append("\n")
+      .append(kRounds)
+      .append(std::to_string(options.mRounds))
+      .append("\n")
+      .append(kHang)
+      .append(std::to_string(options.mHangAfter))
+      .append("\n");
+}
+
+bool ReadTestTask(const InputSource &source, ValidateOptions &options, std::string &error) {
+  InputReader in(source);
+  std::string line;
+  const auto fail = [&error](const char *why) {
+    error = std::string("the input is not a validation test's task: ") + why;
+    return false;
+  };
+  if (!in.Line(line) || line != kTaskHeader) {
+    return fail("no header");
+  }
+  if (!ReadCountedLine(in, kTest, options.mOnly) || options.mOnly.empty()) {
+    return fail("no test");
+  }
+  if (!ReadCountedLine(in, kModule, options.mModulePath) || options.mModulePath.empty()) {
+    return fail("no module path");
+  }
+  options.mSeedGiven = true;
+  if (!ReadNumber(in, kSeed, uint64_t{0}, std::numeric_limits<uint64_t>::max(), options.mSeed)) {
+    return fail("no seed");
+  }
+  if (!ReadNumber(in, kRounds, 1, kMostRounds, options.mRounds)) {
+    return fail("no rounds");
+  }
+  if (!ReadNumber(in, kHang, 1, std::numeric_limits<int>::max(), options.mHangAfter)) {
+    return fail("no hang limit");
+  }
+  return true;
 }
 
 int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream &err) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LineInput.h"
 #include "ModuleCall.h"
 
 namespace standin {
@@ -22,7 +23,7 @@ struct ValidateOptions {
   bool mInProcess = false;
   int mHangAfter =
       kDefaultHangSeconds;  // seconds a handler may go without a host call, in a test's process
-  std::string mOnly;        // run this one test (the child's part)
+  std::string mOnly;        // run this one test (the child's part, from its task)
 };
 
 // The options with the module beside the program when none is named, and a
@@ -52,9 +53,28 @@ inline constexpr char kChildFigure[] = "figure: ";
 inline constexpr char kChildDetail[] = "detail: ";
 inline constexpr char kChildResult[] = "result: ";
 
-// The child's side: runs the one test options.mOnly names and prints its
-// figure, details and result on out, in the lines above. 2, with the error
-// on err, when no test has that name.
+// A test's child is the program started in ChildRole::kValidateTest
+// (ChildRole.h), its task on standard input, once:
+//
+//   tarvock validate test 1
+//   test SIZE                         then SIZE bytes, the test's name, and a line feed
+//   module SIZE                       then SIZE bytes, the module's path, and a line feed
+//   seed SEED
+//   rounds ROUNDS
+//   hang SECONDS
+//
+// Every number is a whole decimal number without sign or padding: the seed
+// within 64 bits, ROUNDS 1 to 10000000, SECONDS 1 or more.
+std::string TestTask(const std::string &test, const ValidateOptions &options);
+
+// The child's side: reads its task from the source into options (the test's
+// name in mOnly). False with the reason in error when what it holds is not
+// a task.
+bool ReadTestTask(const InputSource &source, ValidateOptions &options, std::string &error);
+
+// Runs the one test options.mOnly names and prints its figure, details and
+// result on out, in the lines above. 2, with the error on err, when no test
+// has that name.
 int RunChildTest(const ValidateOptions &options, std::ostream &out, std::ostream &err);
 
 // Runs every test, each in a child process (or all in this one with
