@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
   constexpr int kBins = 1000;
   constexpr int kSearches = 100;
   standin::Host host;
-  host.mLogging = false;
+  host.LogCalls(false);
   std::string error;
   const std::string modulePath =
       argc > 2 ? standin::ProgramFolder() + argv[2] : standin::DefaultModulePath();
@@ -41,11 +41,11 @@ int main(int argc, char **argv) {
   Value trigger{};
   trigger.mType = kValueTypeBool;
   trigger.mPayload.mInt = 1;
-  host.mQueryCount = 0;
+  host.ResetQueryCount();
   for (int i = 0; i < kSearches; ++i) {
     actor.Info()->ApplyInputValue(host.Params(), actor.Info(), standin::tarvock::kInTrigger, 0,
                                   &trigger);
   }
-  std::printf("%llu\n", static_cast<unsigned long long>(host.mQueryCount));
-  return host.mQueryCount == static_cast<uint64_t>(kSearches) * (kBins + 1) ? 0 : 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(host.QueryCount()));
+  return host.QueryCount() == static_cast<uint64_t>(kSearches) * (kBins + 1) ? 0 : 1;
 }

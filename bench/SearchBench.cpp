@@ -82,8 +82,8 @@ Show &MakeShow(int bins, bool delimited, std::size_t nameLength, Outcome outcome
   static Show *show = nullptr;
   delete show;
   show = new Show();
-  show->host.mLogging = false;
-  show->host.mPublished.reserve(16);  // publishing must not allocate in the count
+  show->host.LogCalls(false);
+  show->host.ReservePublished(16);  // publishing must not allocate in the count
   std::vector<std::string> names;
   for (int bin = 1; bin <= bins; ++bin) {
     names.push_back(BinName(bin, nameLength));
@@ -116,7 +116,7 @@ void FloorWalk(Show &show, int32_t calls, bool publishes) {
     Value found{kValueTypeBool, {1}};
     services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutBinNumber, &number);
     services->PublishOutput(info->mPropertiesRef, standin::tarvock::kOutFound, &found);
-    show.host.mPublished.clear();
+    show.host.ForgetPublished();
   }
   benchmark::DoNotOptimize(name);
   benchmark::DoNotOptimize(answered);
@@ -129,13 +129,13 @@ void Trigger(Show &show, Actor &actor) {
   trigger.mPayload.mInt = 1;
   ActorInfo *info = actor.instance->Info();
   info->ApplyInputValue(show.host.Params(), info, standin::tarvock::kInTrigger, 0, &trigger);
-  show.host.mPublished.clear();
+  show.host.ForgetPublished();
 }
 
 // Allocations of one trigger, and whether it walked and published as the case says.
 bool CountedTrigger(Show &show, Actor &actor, int32_t calls, bool publishes,
                     std::size_t &allocations) {
-  show.host.mQueryCount = 0;
+  show.host.ResetQueryCount();
   sAllocations = 0;
   sCounting = true;
   Value trigger{};
@@ -145,9 +145,9 @@ bool CountedTrigger(Show &show, Actor &actor, int32_t calls, bool publishes,
   info->ApplyInputValue(show.host.Params(), info, standin::tarvock::kInTrigger, 0, &trigger);
   sCounting = false;
   allocations = sAllocations;
-  const bool asExpected = show.host.mQueryCount == static_cast<uint64_t>(calls) &&
-                          show.host.mPublished.size() == (publishes ? 2U : 0U);
-  show.host.mPublished.clear();
+  const bool asExpected = show.host.QueryCount() == static_cast<uint64_t>(calls) &&
+                          show.host.Published().size() == (publishes ? 2U : 0U);
+  show.host.ForgetPublished();
   return asExpected;
 }
 
@@ -242,7 +242,7 @@ void BM_Check(benchmark::State &state) {
     show.mByMedia[1].push_back(std::to_string(bin) + ":Cue number " + std::to_string(bin));
   }
   session->LoadBins(show);
-  session->GetHost().mLogging = false;
+  session->GetHost().LogCalls(false);
   const standin::CheckSettings settings{{1}, delimited, ':'};
   for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
     const standin::CheckReport report = standin::CheckShow(*session, settings, {});

@@ -19,7 +19,7 @@ standin::Session &TheSession() {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();
     }
-    opened->GetHost().mLogging = false;
+    opened->GetHost().LogCalls(false);
     return opened.release();
   }();
   return *session;
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   standin::Session &session = TheSession();
   if (standin::Fails(session, sequence)) {
-    session.GetHost().mLogging = true;
+    session.GetHost().LogCalls(true);
     const standin::Sequence shortest = standin::Shrink(session, sequence);
     std::fprintf(stderr, "the actor disagrees with the model on:\n%s",
                  standin::DescribeSequence(shortest).c_str());

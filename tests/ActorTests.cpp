@@ -32,7 +32,7 @@ ActorInfo LinkedRecord() {
 class ActorTest : public ::testing::Test {
  protected:
   void SetUp() override { actor.CreateActorData(); }
-  void TearDown() override { EXPECT_TRUE(host.mFaults.empty()) << host.mFaults.front(); }
+  void TearDown() override { EXPECT_TRUE(host.Faults().empty()) << host.Faults().front(); }
 
   ActorData &Data() { return *static_cast<ActorData *>(actor.Info()->mActorDataPtr); }
 
@@ -61,7 +61,7 @@ TEST_F(ActorTest, CreateLinksBothWaysAndStartsFromTheAnnouncedDefaults) {
   ASSERT_EQ(allocations.size(), 1U);
   EXPECT_EQ(allocations[0].mArgs, (std::vector<int64_t>{sizeof(ActorData), 1}));
   EXPECT_EQ(host.LiveBlocks(), 1U);
-  EXPECT_TRUE(host.mReports.empty());
+  EXPECT_TRUE(host.Reports().empty());
 }
 
 TEST_F(ActorTest, MediaTypeInputMapsOntoHostCodes) {
@@ -151,23 +151,23 @@ TEST_F(ActorTest, TriggerWalksFromBinOneAndPublishesTheFirstMatch) {
     EXPECT_EQ(queries[i].mActor, actor.Info());
     EXPECT_EQ(queries[i].mArgs, (std::vector<int64_t>{2, static_cast<int64_t>(i) + 1}));
   }
-  ASSERT_EQ(host.mPublished.size(), 2U);
-  EXPECT_EQ(host.mPublished[0].mPropertiesRef, kRef);
-  EXPECT_EQ(host.mPublished[0].mOutput, kOutBinNumber);
-  EXPECT_EQ(host.mPublished[0].mType, kValueTypeInt);
-  EXPECT_EQ(host.mPublished[0].mPayload, 2);
-  EXPECT_EQ(host.mPublished[1].mPropertiesRef, kRef);
-  EXPECT_EQ(host.mPublished[1].mOutput, kOutFound);
-  EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
-  EXPECT_EQ(host.mPublished[1].mPayload, 1);
+  ASSERT_EQ(host.Published().size(), 2U);
+  EXPECT_EQ(host.Published()[0].mPropertiesRef, kRef);
+  EXPECT_EQ(host.Published()[0].mOutput, kOutBinNumber);
+  EXPECT_EQ(host.Published()[0].mType, kValueTypeInt);
+  EXPECT_EQ(host.Published()[0].mPayload, 2);
+  EXPECT_EQ(host.Published()[1].mPropertiesRef, kRef);
+  EXPECT_EQ(host.Published()[1].mOutput, kOutFound);
+  EXPECT_EQ(host.Published()[1].mType, kValueTypeBool);
+  EXPECT_EQ(host.Published()[1].mPayload, 1);
   // The call order: the walk, then bin number before found trigger.
-  ASSERT_EQ(host.mCalls.size(), 4U);
-  EXPECT_EQ(host.mCalls[2].mService, Service::PublishOutput);
-  EXPECT_EQ(host.mCalls[3].mService, Service::PublishOutput);
+  ASSERT_EQ(host.Calls().size(), 4U);
+  EXPECT_EQ(host.Calls()[2].mService, Service::PublishOutput);
+  EXPECT_EQ(host.Calls()[3].mService, Service::PublishOutput);
 
   Search("10", 0);  // prefix mode: "100" comes first
-  ASSERT_EQ(host.mPublished.size(), 2U);
-  EXPECT_EQ(host.mPublished[0].mPayload, 1);
+  ASSERT_EQ(host.Published().size(), 2U);
+  EXPECT_EQ(host.Published()[0].mPayload, 1);
 }
 
 TEST_F(ActorTest, ThreeDSearchesHostCodeSix) {
@@ -175,16 +175,16 @@ TEST_F(ActorTest, ThreeDSearchesHostCodeSix) {
   host.SetBins(6, {"b", "a"});
   actor.ApplyInt(kInMediaType, 5);
   Search("a", 1);
-  ASSERT_EQ(host.mPublished.size(), 2U);
-  EXPECT_EQ(host.mPublished[0].mPayload, 2);
+  ASSERT_EQ(host.Published().size(), 2U);
+  EXPECT_EQ(host.Published()[0].mPayload, 2);
 }
 
 TEST_F(ActorTest, NoMatchPublishesNothingAfterOneQueryPastTheLastBin) {
   host.SetBins(1, {"a", "b", "c"});
   Search("z", 1);
   EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 4U);
-  EXPECT_TRUE(host.mPublished.empty());
-  EXPECT_TRUE(host.mReports.empty());
+  EXPECT_TRUE(host.Published().empty());
+  EXPECT_TRUE(host.Reports().empty());
 }
 
 TEST_F(ActorTest, OnlyAnAnswerOfExactlyOneMeansTheBinExists) {
@@ -193,14 +193,14 @@ TEST_F(ActorTest, OnlyAnAnswerOfExactlyOneMeansTheBinExists) {
     host.AnswerQueriesWith([answer](uint16_t, int32_t) { return answer; });
     Search("", 0);  // an empty prefix would match any bin that existed
     EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 1U) << int(answer);
-    EXPECT_TRUE(host.mPublished.empty()) << int(answer);
+    EXPECT_TRUE(host.Published().empty()) << int(answer);
   }
   // 1 for bins 1 to 3 with no match, then 0: four calls, -1.
   host.SetBins(1, {"a", "b", "c", "z"});
   host.AnswerQueriesWith([](uint16_t, int32_t bin) { return bin <= 3 ? 1 : 0; });
   Search("z", 1);
   EXPECT_EQ(host.CallsOf(Service::QueryMediaBin).size(), 4U);
-  EXPECT_TRUE(host.mPublished.empty());
+  EXPECT_TRUE(host.Published().empty());
 }
 
 TEST_F(ActorTest, FindMatchingBinAnswersTheNumberOrMinusOne) {
@@ -221,11 +221,11 @@ TEST_F(ActorTest, EveryTriggerThatFindsABinPublishesBothWhateverItsPayload) {
   actor.ApplyInt(kInTrigger, 0, kValueTypeBool);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   actor.ApplyInt(kInTrigger, -5, kValueTypeBool);
-  ASSERT_EQ(host.mPublished.size(), 6U);
+  ASSERT_EQ(host.Published().size(), 6U);
   for (std::size_t i = 0; i < 6; i += 2) {
-    EXPECT_EQ(host.mPublished[i].mOutput, kOutBinNumber);
-    EXPECT_EQ(host.mPublished[i].mPayload, 1);
-    EXPECT_EQ(host.mPublished[i + 1].mOutput, kOutFound);
+    EXPECT_EQ(host.Published()[i].mOutput, kOutBinNumber);
+    EXPECT_EQ(host.Published()[i].mPayload, 1);
+    EXPECT_EQ(host.Published()[i + 1].mOutput, kOutFound);
   }
 }
 
@@ -235,22 +235,22 @@ TEST_F(ActorTest, TriggerWithoutSearchTextCallsNoService) {
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   actor.ApplyName(std::nullopt, kInName);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
   // An empty name is a search text, and in prefix mode matches bin 1.
   actor.ApplyInt(kInDelimited, 0);
   actor.ApplyName("\r\n", kInName);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
-  ASSERT_EQ(host.mPublished.size(), 2U);
-  EXPECT_EQ(host.mPublished[0].mPayload, 1);
+  ASSERT_EQ(host.Published().size(), 2U);
+  EXPECT_EQ(host.Published()[0].mPayload, 1);
 }
 
 TEST_F(ActorTest, DisposeFreesTheBlockWithoutReports) {
   void *block = actor.Info()->mActorDataPtr;
   host.ClearRecords();
   actor.DisposeActorData();
-  ASSERT_EQ(host.mCalls.size(), 1U);
-  EXPECT_EQ(host.mCalls[0].mService, Service::FreeBlock);
-  EXPECT_EQ(host.mCalls[0].mPointer, block);
+  ASSERT_EQ(host.Calls().size(), 1U);
+  EXPECT_EQ(host.Calls()[0].mService, Service::FreeBlock);
+  EXPECT_EQ(host.Calls()[0].mPointer, block);
   EXPECT_EQ(host.LiveBlocks(), 0U);
 }
 
@@ -258,7 +258,7 @@ TEST_F(ActorTest, NoticeDoesNothing) {
   const ActorData before = Data();
   host.ClearRecords();
   actor.IgnoreNotice();
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
   EXPECT_TRUE(SameSettings(before, Data()));
 }
 
@@ -288,7 +288,7 @@ TEST_F(ActorTest, ANameWithoutNulIsReadOnlyUpToTheBuffersLastByte) {
   };
   for (const auto &c : cases) {
     Search(c.searchText, c.delimited);
-    EXPECT_EQ(host.mPublished.size(), c.matches ? 2U : 0U)
+    EXPECT_EQ(host.Published().size(), c.matches ? 2U : 0U)
         << c.searchText.size() << " bytes, delimited " << c.delimited;
   }
 }
@@ -323,13 +323,13 @@ TEST_F(ActorTest, ANullParameterBlockOrValueChangesNothingAndCallsNoService) {
   info->DrawActorArea(nullptr, info, nullptr, 1, nullptr, 0, nullptr, 0);
   info->DisposeActorData(nullptr, info);
 
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
   EXPECT_EQ(info->mActorDataPtr, &Data());
   EXPECT_TRUE(SameSettings(before, Data()));
   EXPECT_EQ(host.LiveBlocks(), 1U);
   // The instance still works afterwards.
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
-  EXPECT_EQ(host.mPublished.size(), 2U);
+  EXPECT_EQ(host.Published().size(), 2U);
 }
 
 TEST_F(ActorTest, ASecondDisposalReportsTheMissingRecordAndFreesNothing) {
@@ -337,11 +337,11 @@ TEST_F(ActorTest, ASecondDisposalReportsTheMissingRecordAndFreesNothing) {
   EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
   host.ClearRecords();
   actor.DisposeActorData();
-  ASSERT_EQ(host.mReports.size(), 2U);
-  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
-  EXPECT_EQ(host.mReports[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
+  ASSERT_EQ(host.Reports().size(), 2U);
+  EXPECT_EQ(host.Reports()[0].mCondition, "info != nil");
+  EXPECT_EQ(host.Reports()[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
   EXPECT_TRUE(host.CallsOf(Service::FreeBlock).empty());
-  EXPECT_TRUE(host.mFaults.empty());
+  EXPECT_TRUE(host.Faults().empty());
 }
 
 #if defined(TARVOCK_LONG_TESTS)
@@ -363,21 +363,21 @@ TEST(LongWalk, TheLargestBinNumberIsWalkedToAndFound) {
   standin::Host host;
   standin::Instance actor(host, LinkedRecord(), kRef);
   actor.CreateActorData();
-  host.mLogging = false;
+  host.LogCalls(false);
   host.Services()->QueryMediaBin = EveryBinExists;
   actor.ApplyInt(kInDelimited, 0, kValueTypeBool);
   actor.ApplyName("L", kInName);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   EXPECT_EQ(sLongWalkQueries, 2147483647);
-  ASSERT_EQ(host.mPublished.size(), 2U);
-  EXPECT_EQ(host.mPublished[0].mPayload, 2147483647);
+  ASSERT_EQ(host.Published().size(), 2U);
+  EXPECT_EQ(host.Published()[0].mPayload, 2147483647);
 
-  host.mPublished.clear();
+  host.ForgetPublished();
   sLongWalkQueries = 0;
   actor.ApplyName("none", kInName);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
   EXPECT_EQ(sLongWalkQueries, 2147483647);
-  EXPECT_TRUE(host.mPublished.empty());
+  EXPECT_TRUE(host.Published().empty());
 }
 #endif
 
@@ -389,28 +389,28 @@ TEST(ActorFailure, FailedAllocationReportsAndLeavesAnInstanceThatIgnoresEverythi
   actor.Info()->mActorDataPtr = reinterpret_cast<void *>(0x1);  // host garbage before create
   actor.CreateActorData();
   EXPECT_EQ(actor.Info()->mActorDataPtr, nullptr);
-  ASSERT_EQ(host.mReports.size(), 1U);
-  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
-  EXPECT_EQ(host.mReports[0].mActorName, kActorName);
-  EXPECT_GT(host.mReports[0].mLine, 0);
+  ASSERT_EQ(host.Reports().size(), 1U);
+  EXPECT_EQ(host.Reports()[0].mCondition, "info != nil");
+  EXPECT_EQ(host.Reports()[0].mActorName, kActorName);
+  EXPECT_GT(host.Reports()[0].mLine, 0);
 
   host.ClearRecords();
   actor.ApplyInt(kInMediaType, 2);
   actor.ApplyName("a", kInName);
   actor.ApplyInt(kInDelimited, 0);
   actor.ApplyInt(kInTrigger, 1, kValueTypeBool);
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
 
   // Disposal: both reports in order, and no FreeBlock of null.
   actor.DisposeActorData();
-  ASSERT_EQ(host.mCalls.size(), 2U);
-  ASSERT_EQ(host.mReports.size(), 2U);
-  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
-  EXPECT_EQ(host.mReports[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
-  EXPECT_EQ(host.mReports[1].mActorName, kActorName);
-  EXPECT_NE(host.mReports[0].mLine, host.mReports[1].mLine);
+  ASSERT_EQ(host.Calls().size(), 2U);
+  ASSERT_EQ(host.Reports().size(), 2U);
+  EXPECT_EQ(host.Reports()[0].mCondition, "info != nil");
+  EXPECT_EQ(host.Reports()[1].mCondition, "ioActorInfo->mActorDataPtr != nil");
+  EXPECT_EQ(host.Reports()[1].mActorName, kActorName);
+  EXPECT_NE(host.Reports()[0].mLine, host.Reports()[1].mLine);
   EXPECT_TRUE(host.CallsOf(Service::FreeBlock).empty());
-  EXPECT_TRUE(host.mFaults.empty());
+  EXPECT_TRUE(host.Faults().empty());
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(CheckProperty, BinsNotReportedArePublishedForTheirOwnText) {
   EXPECT_GT(reachable, 50U);
   EXPECT_GT(reported, 50U);
   EXPECT_EQ(session->GetHost().LiveBlocks(), 0U);
-  EXPECT_TRUE(session->GetHost().mFaults.empty());
+  EXPECT_TRUE(session->GetHost().Faults().empty());
 }
 
 // The findings of small shows, bin by bin, in the order the check makes them.

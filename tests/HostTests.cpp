@@ -53,7 +53,7 @@ TEST(HostQuery, WritesTheNameAndItsNulAndNothingAfterOnEitherPath) {
   for (const bool logging : {false, true}) {
     SCOPED_TRACE(logging ? "logged" : "plain");
     standin::Host host;
-    host.mLogging = logging;
+    host.LogCalls(logging);
     host.SetBins(kVideo, names);
     // The first query of a media type resolves it; the rest may take the
     // plain path. Each name is asked for twice to see both.
@@ -71,7 +71,7 @@ TEST(HostQuery, WritesTheNameAndItsNulAndNothingAfterOnEitherPath) {
         EXPECT_EQ(answer.mCount, static_cast<int32_t>(names.size()));
       }
     }
-    EXPECT_EQ(host.mQueryCount, 2 * names.size());
+    EXPECT_EQ(host.QueryCount(), 2 * names.size());
   }
 }
 
@@ -79,7 +79,7 @@ TEST(HostQuery, ABinOutsideTheShowAnswersZeroAndLeavesTheBufferAlone) {
   for (const bool logging : {false, true}) {
     SCOPED_TRACE(logging ? "logged" : "plain");
     standin::Host host;
-    host.mLogging = logging;
+    host.LogCalls(logging);
     host.SetBins(kVideo, {"1:One", "2:Two"});
     ASSERT_EQ(Query(host, kVideo, 1).mResult, 1);  // the media type resolved
     for (const int32_t bin : {0, -1, 3, 4, INT32_MIN, INT32_MAX}) {
@@ -99,7 +99,7 @@ TEST(HostQuery, ABinOutsideTheShowAnswersZeroAndLeavesTheBufferAlone) {
 
 TEST(HostQuery, WhatChangesDuringAShowIsSeenByTheNextQuery) {
   standin::Host host;
-  host.mLogging = false;
+  host.LogCalls(false);
   host.SetBins(kVideo, {"1:One", "2:Two"});
   ASSERT_EQ(Query(host, kVideo, 1).mResult, 1);
   ASSERT_EQ(Query(host, kVideo, 2).mResult, 1);
@@ -120,20 +120,19 @@ TEST(HostQuery, WhatChangesDuringAShowIsSeenByTheNextQuery) {
 
   // A trace switched on mid-walk sees the next query, and so does the log.
   std::vector<std::string> traced;
-  host.mOnCall = [&traced](const standin::Call &call) {
-    traced.push_back(standin::DescribeCall(call));
-  };
+  host.TraceCalls(
+      [&traced](const standin::Call &call) { traced.push_back(standin::DescribeCall(call)); });
   Query(host, kVideo, 1);
   ASSERT_EQ(traced.size(), 1U);
   EXPECT_EQ(traced[0], "QueryMediaBin(media=1, bin=1) -> 1 \"9:Nine\"");
-  host.mOnCall = nullptr;
-  host.mLogging = true;
+  host.TraceCalls(nullptr);
+  host.LogCalls(true);
   Query(host, kVideo, 2);
   ASSERT_EQ(host.CallsOf(standin::Service::QueryMediaBin).size(), 1U);
   EXPECT_EQ(host.CallsOf(standin::Service::QueryMediaBin)[0].mArgs[1], 2);
 
   // Cleared, the show has no bins.
-  host.mLogging = false;
+  host.LogCalls(false);
   host.ClearBins();
   EXPECT_EQ(Query(host, kVideo, 1).mResult, 0);
   EXPECT_EQ(Query(host, kVideo, 1).mCount, 0);

@@ -20,7 +20,7 @@ class ModuleTest : public ::testing::Test {
     ASSERT_NE(module, nullptr) << error;
   }
   void TearDown() override {
-    EXPECT_TRUE(host.mFaults.empty()) << (host.mFaults.empty() ? "" : host.mFaults.front());
+    EXPECT_TRUE(host.Faults().empty()) << (host.Faults().empty() ? "" : host.Faults().front());
   }
 
   std::unique_ptr<standin::Instance> NewInstance(uint32_t propertiesRef = 0x51) {

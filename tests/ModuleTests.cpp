@@ -92,13 +92,13 @@ TEST_F(ModuleTest, ReportsNameTheActorWithTheRecordsNameAddress) {
   auto actor = NewInstance();
   actor->CreateActorData();
   actor->DisposeActorData();
-  ASSERT_EQ(host.mReports.size(), 3U);
-  for (const standin::Report &report : host.mReports) {
+  ASSERT_EQ(host.Reports().size(), 3U);
+  for (const standin::Report &report : host.Reports()) {
     EXPECT_EQ(report.mActorName, module->Record().mActorName);
   }
-  EXPECT_EQ(host.mReports[0].mCondition, "info != nil");
-  EXPECT_EQ(host.mReports[1].mCondition, "info != nil");
-  EXPECT_EQ(host.mReports[2].mCondition, "ioActorInfo->mActorDataPtr != nil");
+  EXPECT_EQ(host.Reports()[0].mCondition, "info != nil");
+  EXPECT_EQ(host.Reports()[1].mCondition, "info != nil");
+  EXPECT_EQ(host.Reports()[2].mCondition, "ioActorInfo->mActorDataPtr != nil");
 }
 
 TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
@@ -114,19 +114,19 @@ TEST_F(ModuleTest, AWholeLookupThroughTheSlots) {
     actor->ApplyInt(standin::tarvock::kInTrigger, 1, kValueTypeBool);
     const auto queries = host.CallsOf(Service::QueryMediaBin);
     ASSERT_EQ(queries.size(), 3U);
-    ASSERT_EQ(host.mPublished.size(), 2U);
-    EXPECT_EQ(host.mPublished[0].mPropertiesRef, 0x77U);
-    EXPECT_EQ(host.mPublished[0].mOutput, 1);
-    EXPECT_EQ(host.mPublished[0].mType, kValueTypeInt);
-    EXPECT_EQ(host.mPublished[0].mPayload, 3);
-    EXPECT_EQ(host.mPublished[1].mOutput, 2);
-    EXPECT_EQ(host.mPublished[1].mType, kValueTypeBool);
-    EXPECT_EQ(host.mPublished[1].mPayload, 1);
+    ASSERT_EQ(host.Published().size(), 2U);
+    EXPECT_EQ(host.Published()[0].mPropertiesRef, 0x77U);
+    EXPECT_EQ(host.Published()[0].mOutput, 1);
+    EXPECT_EQ(host.Published()[0].mType, kValueTypeInt);
+    EXPECT_EQ(host.Published()[0].mPayload, 3);
+    EXPECT_EQ(host.Published()[1].mOutput, 2);
+    EXPECT_EQ(host.Published()[1].mType, kValueTypeBool);
+    EXPECT_EQ(host.Published()[1].mPayload, 1);
     EXPECT_EQ(actor->StringText(standin::tarvock::kInName), "10");
     actor->DisposeActorData();
   }
   EXPECT_EQ(host.LiveBlocks(), 0U);
-  EXPECT_TRUE(host.mReports.empty());
+  EXPECT_TRUE(host.Reports().empty());
 }
 
 TEST(ModuleLoad, ClearErrorsForWhatIsNotALoadableActor) {

@@ -18,7 +18,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
 
   // A draw before any size query calls nothing: drawing never loads.
   first->DrawActorArea(1, 42, 7);
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
 
   // A load that leaves mLoaded zero: answers 1 with the bytes as the host
   // left them, and the next query asks again.
@@ -35,7 +35,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   EXPECT_EQ(loads[0].mArgs, (std::vector<int64_t>{0}));
   const void *record = loads[0].mPointer;
   first->DrawActorArea(1, 42, 7);
-  EXPECT_TRUE(host.mDraws.empty());
+  EXPECT_TRUE(host.Draws().empty());
 
   host.LoadPicturesAs(standin::Picture{-3, 32767, 0xF00D, true});
   size = second->GetActorAreaSize();
@@ -58,7 +58,7 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
     EXPECT_EQ(size.mThird, 0);
     EXPECT_EQ(size.mFourth, 0);
   }
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
 
   // Loaded, and without a parameter block: still no answer, no write, no
   // draw (before the load these returned early for another reason).
@@ -67,20 +67,20 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   EXPECT_EQ(info->GetActorAreaSize(nullptr, info, &sizes[0], &sizes[1], &sizes[2], &sizes[3]), 0);
   EXPECT_EQ(sizes[0] + sizes[1] + sizes[2] + sizes[3], 28);
   info->DrawActorArea(nullptr, info, nullptr, 1, nullptr, 0, nullptr, 0);
-  EXPECT_TRUE(host.mCalls.empty());
-  EXPECT_TRUE(host.mDraws.empty());
+  EXPECT_TRUE(host.Calls().empty());
+  EXPECT_TRUE(host.Draws().empty());
 
   // Only selector 1 draws.
   for (const int selector : {0, 2, -1, 32767}) {
     first->DrawActorArea(static_cast<int16_t>(selector), 42, 7);
   }
-  EXPECT_TRUE(host.mCalls.empty());
+  EXPECT_TRUE(host.Calls().empty());
   second->DrawActorArea(1, -123456, 255);
-  ASSERT_EQ(host.mDraws.size(), 1U);
-  EXPECT_EQ(host.mDraws[0].mActor, second->Info());
-  EXPECT_EQ(host.mDraws[0].mFlag, 255);
-  EXPECT_EQ(host.mDraws[0].mValue, -123456);
-  EXPECT_EQ(host.mDraws[0].mPicture, record);
+  ASSERT_EQ(host.Draws().size(), 1U);
+  EXPECT_EQ(host.Draws()[0].mActor, second->Info());
+  EXPECT_EQ(host.Draws()[0].mFlag, 255);
+  EXPECT_EQ(host.Draws()[0].mValue, -123456);
+  EXPECT_EQ(host.Draws()[0].mPicture, record);
 
   // Disposing every instance and making a new one does not load again.
   first.reset();
@@ -92,8 +92,8 @@ TEST_F(ModuleTest, PictureLoadsOnceForAllInstancesAndDrawsOnSelectorOne) {
   EXPECT_EQ(size.mFirst, -3);
   EXPECT_EQ(host.CallsOf(Service::LoadActorPicture).size(), 0U);
   third->DrawActorArea(1, 5, 1);
-  ASSERT_EQ(host.mDraws.size(), 1U);
-  EXPECT_EQ(host.mDraws[0].mPicture, record);
+  ASSERT_EQ(host.Draws().size(), 1U);
+  EXPECT_EQ(host.Draws()[0].mPicture, record);
 }
 
 }  // namespace

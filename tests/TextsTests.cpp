@@ -334,7 +334,7 @@ TEST_F(ModuleTest, MediaLabelsAndEveryRefusal) {
       EXPECT_TRUE(untouched);
     }
   }
-  EXPECT_TRUE(host.mCalls.empty());  // labels ask nothing of the host
+  EXPECT_TRUE(host.Calls().empty());  // labels ask nothing of the host
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
     std::string error;
     module = standin::Module::Load(standin::ProgramFolder() + GetParam(), error);
     ASSERT_NE(module, nullptr) << error;
-    host.mLogging = false;
-    host.mPublished.reserve(8);  // publishing must not allocate inside the count
+    host.LogCalls(false);
+    host.ReservePublished(8);  // publishing must not allocate inside the count
   }
 
   // One bin, the case's settings on their inputs, then one trigger.
@@ -70,7 +70,7 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
     actor.ApplyInt(standin::tarvock::kInDelimited, c.delimited, kValueTypeBool);
     actor.ApplyInt(standin::tarvock::kInDelimiter, c.delimiter);
     actor.ApplyName(c.searchText, standin::tarvock::kInName);
-    host.mPublished.clear();
+    host.ForgetPublished();
     Value trigger{};
     trigger.mType = kValueTypeBool;
     trigger.mPayload.mInt = 1;
@@ -85,11 +85,11 @@ class TriggerTable : public ::testing::TestWithParam<const char *> {
     sCounting = false;
     allocations = sAllocations;
 #endif
-    if (!host.mPublished.empty()) {
-      EXPECT_EQ(host.mPublished.size(), 2U);
-      EXPECT_EQ(host.mPublished[0].mPayload, 1);
+    if (!host.Published().empty()) {
+      EXPECT_EQ(host.Published().size(), 2U);
+      EXPECT_EQ(host.Published()[0].mPayload, 1);
     }
-    return {!host.mPublished.empty(), allocations};
+    return {!host.Published().empty(), allocations};
   }
 
   standin::Host host;
@@ -110,7 +110,7 @@ TEST_P(TriggerTable, EveryRowPublishesAsTheRulesSay) {
     (void)peer;
 #endif
   }
-  EXPECT_TRUE(host.mFaults.empty());
+  EXPECT_TRUE(host.Faults().empty());
 }
 
 #if defined(_WIN32)

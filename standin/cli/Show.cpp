@@ -78,9 +78,9 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   }
   Host &host = session->GetHost();
   host.LoadPicturesAs(kStandinPicture);
-  host.mLogging = false;
+  host.LogCalls(false);
   if (common.mTrace) {
-    host.mOnCall = [](const Call &call) { std::cerr << DescribeCall(call) << "\n"; };
+    host.TraceCalls([](const Call &call) { std::cerr << DescribeCall(call) << "\n"; });
   }
   return session;
 }

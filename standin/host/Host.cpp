@@ -27,8 +27,6 @@ int32_t BinUniqueId(uint16_t mediaType, int32_t bin) {
   return static_cast<int32_t>(mediaType * kBinIdsPerMediaCode + static_cast<uint32_t>(bin));
 }
 
-// ---- The services, under the names the plug-in calls them by. ----
-
 // What is wrong with a publication from the instance served: an output the
 // actor does not announce, or another instance's. Empty when it is sound.
 std::string PublicationFault(const Host &host, uint32_t propertiesRef, int32_t output) {
@@ -49,19 +47,18 @@ std::string PublicationFault(const Host &host, uint32_t propertiesRef, int32_t o
   return {};
 }
 
+// ---- The services, under the names the plug-in calls them by. ----
+
 int32_t TVK_ABI PublishOutput(uint32_t propertiesRef, int32_t output, Value *value) {
   if (CalledFromAnotherThread("PublishOutput")) {
     return 0;
   }
   const HostServiceCall serving;
   Host &host = *Host::Current();
-  if (const std::string fault = PublicationFault(host, propertiesRef, output); !fault.empty()) {
-    host.Fault(fault);
-  }
   int32_t payload = 0;
   std::memcpy(&payload, &value->mPayload, sizeof payload);
-  host.mPublished.push_back({propertiesRef, output, value->mType, payload});
-  if (host.mLogging || host.mOnCall) {
+  host.NotePublication({propertiesRef, output, value->mType, payload});
+  if (host.RecordsCalls()) {
     host.Record({Service::PublishOutput,
                  nullptr,
                  value,
@@ -112,7 +109,7 @@ void TVK_ABI ReportAssertion(const char *condition, const char *actorName, int32
   }
   const HostServiceCall serving;
   Host &host = *Host::Current();
-  host.mReports.push_back({condition != nullptr ? condition : "", actorName, line});
+  host.NoteReport({condition != nullptr ? condition : "", actorName, line});
   host.Record({Service::ReportAssertion,
                nullptr,
                actorName,
@@ -139,7 +136,7 @@ int32_t TVK_ABI DrawActorPicture(ActorInfo *info, uint8_t flag, int32_t value,
   }
   const HostServiceCall serving;
   Host &host = *Host::Current();
-  host.mDraws.push_back({info, flag, value, picture});
+  host.NoteDraw({info, flag, value, picture});
   host.Record({Service::DrawActorPicture, info, picture, {flag, value}, {}, 0});
   return 0;
 }
@@ -183,7 +180,7 @@ inline void CopyName(char *to, const char *from, std::size_t size) {
   detail::NoteBinAsked(bin);
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
-  if (host.mLogging || host.mOnCall) {
+  if (host.RecordsCalls()) {
     host.Record({Service::QueryMediaBin,
                  info,
                  name,
@@ -207,7 +204,7 @@ bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, ch
     return QueryMediaBinInFull(info, mediaType, bin, name, binUniqueID, mediaCount);
   }
   NoteHostAnswered(bin);
-  ++host.mQueryCount;
+  host.CountQuery();
   *binUniqueID = BinUniqueId(mediaType, bin);
   *mediaCount = static_cast<int32_t>(held->mCount);
   // Bin 0 and below wrap to beyond any count.
@@ -369,6 +366,15 @@ void Host::ClearRecords() {
   mDraws.clear();
   mFaults.clear();
   mQueryCount = 0;
+}
+
+void Host::NotePublication(const Publication &publication) {
+  if (const std::string fault =
+          PublicationFault(*this, publication.mPropertiesRef, publication.mOutput);
+      !fault.empty()) {
+    Fault(fault);
+  }
+  mPublished.push_back(publication);
 }
 
 void Host::Fault(const std::string &fault) {

@@ -3,6 +3,7 @@
 // call so that a test or a user can see what the actor asked of the host.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -129,20 +130,43 @@ class Host {
   // The allocations asked for so far, failed ones included.
   uint64_t Allocations() const { return mAllocations; }
 
-  // Recording. With mLogging off only the counters and outputs are kept.
-  bool mLogging = true;
-  std::function<void(const Call &)> mOnCall;  // e.g. a trace to standard error
-  std::vector<Call> mCalls;
-  std::vector<Report> mReports;
-  std::vector<Publication> mPublished;
-  std::vector<Draw> mDraws;
-  uint64_t mQueryCount = 0;
+  // Recording. Every call is logged unless LogCalls(false), and handed to
+  // the trace if one is set (e.g. to standard error); with the log off and
+  // no trace only the counters, the publications, reports and draws, and
+  // the faults are kept.
+  using CallTrace = std::function<void(const Call &)>;
+  void LogCalls(bool on) { mLogging = on; }
+  void TraceCalls(CallTrace trace) { mOnCall = std::move(trace); }
+  // Whether a service must describe its call to Record: the log or a trace
+  // wants it.
+  bool RecordsCalls() const { return mLogging || mOnCall; }
+  const std::vector<Call> &Calls() const { return mCalls; }
+  std::vector<Call> CallsOf(Service service) const;
+  void ForgetCalls() { mCalls.clear(); }
+  const std::vector<Report> &Reports() const { return mReports; }
+  void ForgetReports() { mReports.clear(); }
+  const std::vector<Publication> &Published() const { return mPublished; }
+  // Forgets the publications from that one on (all, from 0): a long session
+  // need not keep every one.
+  void ForgetPublished(std::size_t from = 0) {
+    mPublished.resize(std::min(from, mPublished.size()));
+  }
+  // Room for that many publications, so that publishing does not allocate.
+  void ReservePublished(std::size_t count) { mPublished.reserve(count); }
+  const std::vector<Draw> &Draws() const { return mDraws; }
+  // Queries answered since the host was made or the count was reset;
+  // CountQuery is for a test's own QueryMediaBin.
+  uint64_t QueryCount() const { return mQueryCount; }
+  void ResetQueryCount() { mQueryCount = 0; }
+  void CountQuery() { ++mQueryCount; }
+  // Forgets every record and fault, and the query count.
+  void ClearRecords();
 
   // Faults the host saw: overwritten guard bytes, frees of unknown blocks,
   // publications to an output the actor does not have or another
   // instance's, blocks left at an instance's disposal. Each is also handed
   // to the program's report (NoteModuleFault), which may end the program.
-  std::vector<std::string> mFaults;
+  const std::vector<std::string> &Faults() const { return mFaults; }
   void Fault(const std::string &fault);
 
   // Whose handler the module is in, as Instance sets it around each call:
@@ -165,8 +189,6 @@ class Host {
   // The blocks allocated in a handler of that instance and not freed, and
   // the handler the first of them was allocated in.
   std::size_t BlocksOf(const void *instance, const char *&firstHandler) const;
-  std::vector<Call> CallsOf(Service service) const;
-  void ClearRecords();
 
   // Guarded buffers whose guards are checked after every handler call.
   void Watch(const GuardedBuffer *buffer) { mWatched.insert(buffer); }
@@ -182,6 +204,11 @@ class Host {
     const bool plain = !mLogging && !mOnCall && !mQueryAnswer && mQueriedMedia == mediaType;
     return plain ? &mQueried : nullptr;
   }
+  // What the services keep of a call, whether or not it is logged: a
+  // publication is checked against the instance served first.
+  void NotePublication(const Publication &publication);
+  void NoteReport(Report report) { mReports.push_back(std::move(report)); }
+  void NoteDraw(const Draw &draw) { mDraws.push_back(draw); }
   void Record(Call call);
   uint8_t AnswerQuery(uint16_t mediaType, int32_t bin, char *name, int32_t *binUniqueID,
                       int32_t *mediaCount);
@@ -192,6 +219,15 @@ class Host {
   void Free(void *block);
 
  private:
+  bool mLogging = true;
+  CallTrace mOnCall;
+  std::vector<Call> mCalls;
+  std::vector<Report> mReports;
+  std::vector<Publication> mPublished;
+  std::vector<Draw> mDraws;
+  uint64_t mQueryCount = 0;
+  std::vector<std::string> mFaults;
+
   QueryAnswer mQueryAnswer;
   HelpIndexAnswer mHelpIndex;
   AllocationFailure mAllocationFails;

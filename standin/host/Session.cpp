@@ -154,12 +154,12 @@ Lookup Session::Trigger(Instance &actor) {
 }
 
 Lookup Session::TriggerFor(Instance &actor, const std::string &name) {
-  const std::size_t before = mHost.mPublished.size();
+  const std::size_t before = mHost.Published().size();
   actor.ApplyInt(mResolved.mTrigger, 1, kValueTypeBool);
   const TriggerPublications published = ReadPublications(
-      mHost.mPublished, before, actor.PropertiesRef(), mResolved.mBinNumber, mResolved.mFound);
+      mHost.Published(), before, actor.PropertiesRef(), mResolved.mBinNumber, mResolved.mFound);
   // Long sessions (a check of a large show) need not keep every publication.
-  mHost.mPublished.resize(before);
+  mHost.ForgetPublished(before);
   ActorState &state = mActors[actor.PropertiesRef()];
   // The output holds what was published, sound or not, as the host's would.
   if (published.mBinNumber) {

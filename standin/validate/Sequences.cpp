@@ -211,7 +211,7 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
     Instance actor(host, session.GetModule().Record(), kSequenceActorRef);
     actor.CreateActorData();
     for (const Step &step : sequence.mSteps) {
-      const std::size_t before = host.mPublished.size();
+      const std::size_t before = host.Published().size();
       if (step.mKind == Step::kInt) {
         actor.ApplyInt(step.mIndex, step.mPayload, step.mType);
       } else {
@@ -220,7 +220,7 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
             step.mIndex);
       }
       const TriggerPublications published = ReadPublications(
-          host.mPublished, before, kSequenceActorRef, tarvock::kOutBinNumber, tarvock::kOutFound);
+          host.Published(), before, kSequenceActorRef, tarvock::kOutBinNumber, tarvock::kOutFound);
       if (step.mIndex != tarvock::kInTrigger) {
         if (published.mCount != 0) {
           observed.mProblems.push_back("published without a trigger");
@@ -241,11 +241,11 @@ Observed RunSequence(Session &session, const Sequence &sequence) {
   for (const Call &call : host.CallsOf(Service::QueryMediaBin)) {
     observed.mQueries.push_back(DescribeCall(call));
   }
-  if (!host.mFaults.empty()) {
-    observed.mProblems.push_back(host.mFaults.front());
+  if (!host.Faults().empty()) {
+    observed.mProblems.push_back(host.Faults().front());
   }
-  if (!host.mReports.empty()) {
-    observed.mProblems.push_back("reported \"" + host.mReports.front().mCondition + "\"");
+  if (!host.Reports().empty()) {
+    observed.mProblems.push_back("reported \"" + host.Reports().front().mCondition + "\"");
   }
   if (host.LiveBlocks() != 0) {
     observed.mProblems.push_back("blocks left after disposal");

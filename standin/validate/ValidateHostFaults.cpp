@@ -42,7 +42,7 @@ int32_t Search(Session &session, Instance &actor, const std::string &text, int32
 // A QueryMediaBin that fills the whole name buffer for bin 1 and writes no NUL.
 bool8 TVK_ABI FullNameWithoutNul(ActorInfo * /*info*/, uint16_t /*mediaType*/, int32_t bin,
                                  char *name, int32_t * /*binUniqueID*/, int32_t * /*mediaCount*/) {
-  ++Host::Current()->mQueryCount;
+  Host::Current()->CountQuery();
   if (bin != 1) {
     return 0;
   }
@@ -53,7 +53,7 @@ bool8 TVK_ABI FullNameWithoutNul(ActorInfo * /*info*/, uint16_t /*mediaType*/, i
 // Bin 1 "x", bin 2 an empty name (only its NUL written), bin 3 "y".
 bool8 TVK_ABI EmptySecondName(ActorInfo * /*info*/, uint16_t /*mediaType*/, int32_t bin, char *name,
                               int32_t * /*binUniqueID*/, int32_t * /*mediaCount*/) {
-  ++Host::Current()->mQueryCount;
+  Host::Current()->CountQuery();
   static constexpr std::array<const char *, 3> kNames = {"x", "", "y"};
   if (bin < 1 || bin > static_cast<int32_t>(kNames.size())) {
     return 0;
@@ -92,12 +92,12 @@ void EmptyNames(Session &session, Instance &actor, Tally &tally, Outcome &outcom
     uint64_t mQueries;
   } cases[] = {{"", 0, 1, 1}, {"", 1, 2, 2}, {"y", 1, 3, 3}, {"q", 0, 0, 4}};
   for (const auto &c : cases) {
-    host.mQueryCount = 0;
+    host.ResetQueryCount();
     const int32_t bin = Search(session, actor, c.mText, c.mDelimited);
-    tally.Check(outcome, bin == c.mBin && host.mQueryCount == c.mQueries,
+    tally.Check(outcome, bin == c.mBin && host.QueryCount() == c.mQueries,
                 std::string("empty name: \"") + c.mText + "\" " +
                     (c.mDelimited != 0 ? "delimited" : "prefix") + " gave bin " +
-                    std::to_string(bin) + " after " + std::to_string(host.mQueryCount) +
+                    std::to_string(bin) + " after " + std::to_string(host.QueryCount()) +
                     " queries, expected " + std::to_string(c.mBin) + " after " +
                     std::to_string(c.mQueries));
   }
@@ -181,15 +181,15 @@ NullCalls NullArguments(Session &session, Outcome &outcome) {
   actor->ApplyName("b", tarvock::kInName);
   void *const data = info->mActorDataPtr;
   const std::size_t blocks = host.LiveBlocks();
-  host.mLogging = true;
-  host.mCalls.clear();
+  host.LogCalls(true);
+  host.ForgetCalls();
   NullCalls calls;
   calls.mHandlerCalls = CallWithNulls(host, info, outcome);
-  calls.mServiceCalls = host.mCalls.size();
-  outcome.Expect(host.mCalls.empty(), host.mCalls.empty()
-                                          ? ""
-                                          : "a handler with a null argument called the host: " +
-                                                DescribeCall(host.mCalls.front()));
+  calls.mServiceCalls = host.Calls().size();
+  outcome.Expect(host.Calls().empty(), host.Calls().empty()
+                                           ? ""
+                                           : "a handler with a null argument called the host: " +
+                                                 DescribeCall(host.Calls().front()));
   outcome.Expect(info->mActorDataPtr == data && host.LiveBlocks() == blocks,
                  "a handler with a null argument changed the instance's data");
   outcome.Expect(BinOf(session.Trigger(*actor)) == 2,
@@ -204,13 +204,13 @@ bool DisposedTwice(Session &session) {
   const std::size_t blocks = host.LiveBlocks();
   auto actor = session.NewActor();
   actor->DisposeActorData();
-  host.mLogging = true;
-  host.mCalls.clear();
-  host.mReports.clear();
+  host.LogCalls(true);
+  host.ForgetCalls();
+  host.ForgetReports();
   actor->DisposeActorData();
-  return host.CallsOf(Service::FreeBlock).empty() && host.mReports.size() == 2 &&
-         host.mReports[0].mCondition == tarvock::kNoDataCheck &&
-         host.mReports[1].mCondition == tarvock::kNoRecordDataCheck && host.LiveBlocks() == blocks;
+  return host.CallsOf(Service::FreeBlock).empty() && host.Reports().size() == 2 &&
+         host.Reports()[0].mCondition == tarvock::kNoDataCheck &&
+         host.Reports()[1].mCondition == tarvock::kNoRecordDataCheck && host.LiveBlocks() == blocks;
 }
 
 // ---- a string the host changes after handing it over --------------------
@@ -274,7 +274,7 @@ bool ReserveHoldsThePattern(const ActorPicture *picture) {
 // With the picture loaded a size query no longer loads and a draw draws:
 // without a parameter block both must still do nothing.
 void NullArgumentsWhenLoaded(Host &host, ActorInfo *info, Outcome &outcome) {
-  host.mCalls.clear();
+  host.ForgetCalls();
   std::array<int16_t, 4> sizes;
   sizes.fill(kUnwrittenSize);
   const uint8_t sized =
@@ -285,7 +285,7 @@ void NullArgumentsWhenLoaded(Host &host, ActorInfo *info, Outcome &outcome) {
                                            [](int16_t size) { return size == kUnwrittenSize; }),
                  "with the picture loaded a size query without a parameter block answered or "
                  "wrote");
-  outcome.Expect(host.mCalls.empty(),
+  outcome.Expect(host.Calls().empty(),
                  "with the picture loaded a handler without a parameter block called the host");
 }
 
@@ -302,8 +302,8 @@ void WholePicture(Session &session, Outcome &outcome) {
   const std::vector<uint8_t> recordBefore =
       session.GetModule().FillRecord(Module::kRecordFill, nullptr, guardsBefore);
   host.Services()->LoadActorPicture = FillWholeReserve;
-  host.mLogging = true;
-  host.mCalls.clear();
+  host.LogCalls(true);
+  host.ForgetCalls();
   const AreaSize size = actor->GetActorAreaSize();
   actor->DrawActorArea(1, 0, 0);
   const auto loads = host.CallsOf(Service::LoadActorPicture);
@@ -331,7 +331,7 @@ void WholePicture(Session &session, Outcome &outcome) {
 
 void TestHostFaults(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
   Host &host = session.GetHost();
-  host.mLogging = false;
+  host.LogCalls(false);
   const HostServices services = *host.Services();
   Tally unterminated;
   Tally empty;
@@ -348,14 +348,14 @@ void TestHostFaults(const ValidateOptions & /*options*/, Session &session, Outco
   outcome.Expect(twice, "a second disposal freed the block again or did not report twice");
   WholePicture(session, outcome);
   *host.Services() = services;
-  outcome.Expect(host.mFaults.empty(), host.mFaults.empty() ? "" : host.mFaults.front());
+  outcome.Expect(host.Faults().empty(), host.Faults().empty() ? "" : host.Faults().front());
   outcome.mFigure =
       "names of 1000 bytes without NUL " + unterminated.Figure() + ", empty names " +
       empty.Figure() + ", " + std::to_string(nulls.mHandlerCalls) +
       " handler calls with a null argument: service calls " + std::to_string(nulls.mServiceCalls) +
       ", double disposal " + (twice ? "1 free, 2 reports" : "wrong") + ", changed name string " +
       changed.Figure() + ", picture record of " + std::to_string(sizeof(ActorPicture)) +
-      " bytes filled, host faults " + std::to_string(host.mFaults.size());
+      " bytes filled, host faults " + std::to_string(host.Faults().size());
 }
 
 }  // namespace standin

@@ -178,28 +178,29 @@ std::vector<std::unique_ptr<Instance>> CreateMany(Host &host, const ActorInfo &r
 // A round of creations whose k-th allocation fails: that instance reports
 // and holds no data, the others still search, and disposal reports twice.
 bool FailureHandled(Host &host, const ActorInfo &record, int k) {
-  host.mReports.clear();
-  host.mPublished.clear();
+  host.ForgetReports();
+  host.ForgetPublished();
   const uint64_t base = host.Allocations();
   host.FailAllocationsWhen([base, k](uint64_t n) { return n == base + static_cast<uint64_t>(k); });
   std::vector<std::unique_ptr<Instance>> many = CreateMany(host, record);
   bool ok = many[static_cast<std::size_t>(k - 1)]->Info()->mActorDataPtr == nullptr &&
-            host.mReports.size() == 1 && host.mReports[0].mCondition == tarvock::kNoDataCheck &&
-            host.mReports[0].mActorName == record.mActorName;
+            host.Reports().size() == 1 && host.Reports()[0].mCondition == tarvock::kNoDataCheck &&
+            host.Reports()[0].mActorName == record.mActorName;
   for (auto &actor : many) {
     actor->ApplyInt(tarvock::kInDelimited, 0, kValueTypeBool);
     actor->ApplyName("b", tarvock::kInName);
     actor->ApplyInt(tarvock::kInTrigger, 1, kValueTypeBool);
   }
-  ok = ok && host.mPublished.size() == std::size_t{2} * (kLive - 1);
+  ok = ok && host.Published().size() == std::size_t{2} * (kLive - 1);
   many.clear();
-  return ok && host.mReports.size() == 3 && host.mReports[1].mCondition == tarvock::kNoDataCheck &&
-         host.mReports[2].mCondition == tarvock::kNoRecordDataCheck && host.LiveBlocks() == 0;
+  return ok && host.Reports().size() == 3 &&
+         host.Reports()[1].mCondition == tarvock::kNoDataCheck &&
+         host.Reports()[2].mCondition == tarvock::kNoRecordDataCheck && host.LiveBlocks() == 0;
 }
 
 void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
   Host &host = session.GetHost();
-  host.mLogging = false;
+  host.LogCalls(false);
   const ActorInfo &record = session.GetModule().Record();
   for (int i = 0; i < kCycles; ++i) {
     Instance actor(host, record, 1);
@@ -230,7 +231,7 @@ void TestLifecycle(const ValidateOptions & /*options*/, Session &session, Outcom
   outcome.Expect(afterCycles == 0 && afterMany == 0, "blocks are left after disposal");
   outcome.Expect(handled == kLive,
                  std::to_string(kLive - handled) + " injected failures did not end as expected");
-  outcome.Expect(host.mFaults.empty(), host.mFaults.empty() ? "" : host.mFaults.front());
+  outcome.Expect(host.Faults().empty(), host.Faults().empty() ? "" : host.Faults().front());
 }
 
 // ---- buffers -------------------------------------------------------------
@@ -251,11 +252,11 @@ void CopyHelpTexts(Host &host, Instance &actor, CopyCounts &counts, Outcome &out
     const std::string text = whole.substr(0, whole.find('\0'));
     const auto length = static_cast<uint32_t>(text.size());
     for (const uint32_t maxCount : {0U, 1U, length - 1, length, length + 1, 4096U}) {
-      const std::size_t faults = host.mFaults.size();
+      const std::size_t faults = host.Faults().size();
       const std::string buffer =
           actor.GetHelpText(kPropertyKindInput, tarvock::kInMediaType, maxCount, 0xEE);
       ++counts.mCopies;
-      counts.mOverruns += host.mFaults.size() > faults ? 1 : 0;
+      counts.mOverruns += host.Faults().size() > faults ? 1 : 0;
       if (maxCount >= 1 && buffer.find('\0') == std::string::npos) {
         ++counts.mUnterminated;
       }
@@ -282,11 +283,11 @@ void CopyLabels(Host &host, Instance &actor, CopyCounts &counts, Outcome &outcom
     }
     for (const std::size_t bytes :
          {std::size_t{kLabelBufferBytes}, label->size() + 1, std::size_t{64}}) {
-      const std::size_t faults = host.mFaults.size();
+      const std::size_t faults = host.Faults().size();
       const auto again = actor.FormatInputValue(kPropertyKindInput, tarvock::kInMediaType, value,
                                                 kValueTypeInt, nullptr, bytes);
       ++counts.mCopies;
-      counts.mOverruns += host.mFaults.size() > faults ? 1 : 0;
+      counts.mOverruns += host.Faults().size() > faults ? 1 : 0;
       if (!again || again->size() >= bytes) {
         ++counts.mUnterminated;
       }

@@ -23,16 +23,16 @@ struct Finder {
   void operator()(const std::string &text, int32_t expectBin, uint64_t expectQueries,
                   const std::string &what) const {
     Host &host = mSession.GetHost();
-    host.mQueryCount = 0;
+    host.ResetQueryCount();
     const Lookup lookup = mSession.Find(mActor, text);
     if (lookup.Sound() == nullptr) {
       mOutcome.Expect(false, what + ": " + lookup.Fault());
       return;
     }
     const int32_t got = lookup.Sound()->BinOrNone();
-    mOutcome.Expect(got == expectBin && host.mQueryCount == expectQueries,
+    mOutcome.Expect(got == expectBin && host.QueryCount() == expectQueries,
                     what + ": bin " + std::to_string(got) + " after " +
-                        std::to_string(host.mQueryCount) + " queries, expected bin " +
+                        std::to_string(host.QueryCount()) + " queries, expected bin " +
                         std::to_string(expectBin) + " after " + std::to_string(expectQueries));
   }
 };
@@ -81,7 +81,7 @@ void ManyBins(Host &host, Instance &actor, const Finder &find) {
 
 void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outcome &outcome) {
   Host &host = session.GetHost();
-  host.mLogging = false;
+  host.LogCalls(false);
   auto actor = session.NewActor();
   const Finder find{session, *actor, outcome};
   OddAnswers(host, find);
@@ -89,7 +89,7 @@ void TestHostAnswers(const ValidateOptions & /*options*/, Session &session, Outc
   session.Configure(*actor, {3, {}, {}});  // MIDI: no bins at all
   find("x", 0, 1, "empty media type");
   ManyBins(host, *actor, find);
-  outcome.Expect(host.mFaults.empty() && host.mReports.empty(), "faults or reports on the way");
+  outcome.Expect(host.Faults().empty() && host.Reports().empty(), "faults or reports on the way");
   outcome.mFigure =
       "answers 0, 2, 255 end the walk after 1 query; 1, 1, 1, 0 after 4; names of 0 and 999 "
       "bytes found; an empty media type: 1 query; 100000 bins: the last found after 100000 "
