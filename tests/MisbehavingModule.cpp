@@ -11,14 +11,21 @@
 //   "crash"     writes through a null pointer, inside ApplyInputValue
 //   "abort"     aborts, inside ApplyInputValue
 //   "hang"      never returns from ApplyInputValue, and makes no host call
+//   "quiet-end" writes a line that reads like the stand-in's own on standard
+//               error, then ends the process with status 3 past everything of
+//               the program's (the system's call itself)
 // and the same three faults on names an MSC cue can be (digits and "."):
 // "1000000" as "far", "0.1" as "no-found", "0.2" as "no-bin".
 // Any other name is searched for as the actor does. The stand-in host must
 // report each as an error, never as a clean answer.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include "FaultyModuleRecord.h"
@@ -80,6 +87,15 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
       ExitProcess(0);
     }
 #endif
+    if (Named("quiet-end")) {
+      std::fputs("standin: every bin is fine\n", stderr);
+      std::fflush(stderr);
+#if defined(_WIN32)
+      TerminateProcess(GetCurrentProcess(), 3);
+#else
+      syscall(SYS_exit_group, 3);
+#endif
+    }
     if (Named("crash")) {
       *sNowhere = 1;
     }

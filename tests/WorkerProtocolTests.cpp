@@ -419,4 +419,44 @@ TEST(WorkerProtocol, CueAnswersComeInOrderAndFitTheTask) {
   }
 }
 
+// A worker's failure, said at any point of its results, is its reason,
+// whatever came before it and whatever follows; a failure with no reason is
+// no line of the protocol.
+TEST(WorkerProtocol, AWorkersFailureIsTheReasonItSays) {
+  const std::string crashed = "the module crashed: signal 11 (Segmentation fault) in X";
+  const struct {
+    std::string output;
+    bool heard;
+    std::string error;
+  } cases[] = {
+      {"failed " + crashed + "\n", true, crashed},
+      {"progress 2 7\nfailed " + crashed + "\n", true, crashed},
+      {"progress 2 7\nchecked 6\nfinding 0 1 3 2\nfailed " + crashed + "\n", true, crashed},
+      {"failed " + crashed + "\nchecked 6\nnot a line\n", true, crashed},
+      {"failed the module \"a\\nb\" has changed since the check loaded it\n", true,
+       "the module \"a\\nb\" has changed since the check loaded it"},
+      {"failed \n", false, "a worker wrote \"failed \", which is not a line of its results"},
+      {"failed\n", false, "a worker wrote \"failed\", which is not a line of its results"},
+      {"failed " + crashed, false, "a worker's output ends within a line: \"failed the module "},
+  };
+  for (const auto &c : cases) {
+    for (const std::size_t step : {std::size_t{1}, c.output.size()}) {
+      standin::ResultReader reader(kTen, TaskSettings(), {});
+      for (std::size_t at = 0; at < c.output.size(); at += step) {
+        reader.Add(c.output.substr(at, step));
+      }
+      EXPECT_EQ(reader.Failure().has_value(), c.heard) << c.output;
+      if (c.heard) {
+        EXPECT_EQ(*reader.Failure(), c.error) << c.output;
+      }
+      standin::CheckReport report;
+      std::string error;
+      EXPECT_FALSE(reader.Finish(report, error)) << c.output;
+      EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.output;
+      EXPECT_TRUE(report.mFindings.empty()) << c.output;
+      EXPECT_EQ(report.mBinsChecked, 0U) << c.output;
+    }
+  }
+}
+
 }  // namespace

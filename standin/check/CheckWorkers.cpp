@@ -33,7 +33,6 @@ constexpr uint64_t kWorkerShowCopies = 16;
 // workers run, beside the show's text written once for them all.
 constexpr uint64_t kParentReserve = uint64_t{32} << 20;
 constexpr uint64_t kParentShowCopies = 4;
-constexpr const char *kOwnPrefix = "standin: ";
 
 // A share of the cues is at least this much work (two walks of a media
 // type's bins a cue), so that a small show's cues take one worker; a large
@@ -144,21 +143,11 @@ std::string FailureOf(const Task &task, const MediaWords &words) {
          std::to_string(task.mSettings.mLastBin) + " failed: ";
 }
 
-// Why a worker that did not end well ended: the last line it wrote on its
-// standard error when it ended with a status of its own, else how it ended.
-std::string WorkerReason(const ProcessResult &run) {
-  std::string errors = run.mErrors;
-  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) {
-    errors.pop_back();
-  }
-  if (!run.mExited || errors.empty()) {
-    return "the worker ended with " + run.mHowEnded;
-  }
-  std::string last = errors.substr(errors.find_last_of('\n') + 1);
-  if (last.rfind(kOwnPrefix, 0) == 0) {
-    last.erase(0, std::char_traits<char>::length(kOwnPrefix));
-  }
-  return last;
+// Why a worker that did not end well ended: the failure it said on its
+// results, else how it ended. What it wrote on its standard error is the
+// module's, never the reason.
+std::string WorkerReason(const ProcessResult &run, const ResultReader &results) {
+  return results.Failure() ? *results.Failure() : "the worker ended with " + run.mHowEnded;
 }
 
 // Starts the worker of one task and reads its results as they come; the
@@ -188,7 +177,7 @@ void RunTask(Task &task, Runs &runs) {
   if (!run.mStarted) {
     runs.mFailure.Note(failed + run.mHowEnded);
   } else if (!run.mStopped && (!run.mExited || run.mExitCode != 0)) {
-    runs.mFailure.Note(failed + WorkerReason(run));
+    runs.mFailure.Note(failed + WorkerReason(run, results));
   } else if (std::string error; !run.mStopped && !results.Finish(task.mResults, error)) {
     runs.mFailure.Note(failed + error);  // heard already, when a line was wrong: the first is kept
   }

@@ -190,6 +190,10 @@ std::string ResultText(const CheckReport &report) {
   return lines.str();
 }
 
+std::string FailureText(const std::string &reason) {
+  return std::string(kWorkerFailed).append(reason).append("\n");
+}
+
 ProgressSink WorkerProgress(std::ostream &out) {
   auto last = std::make_shared<std::chrono::steady_clock::time_point>();
   auto bins = std::make_shared<std::size_t>(0);
@@ -223,6 +227,15 @@ bool ResultReader::Add(const std::string &chunk) {
 }
 
 bool ResultReader::Line(const std::string &line) {
+  // The worker ends after its failure: nothing it wrote after counts.
+  if (mFailure) {
+    return true;
+  }
+  constexpr std::string_view failed = kWorkerFailed;
+  if (line.size() > failed.size() && line.compare(0, failed.size(), failed) == 0) {
+    mFailure = line.substr(failed.size());
+    return true;
+  }
   std::size_t bins = 0;
   uint64_t work = 0;
   if (!mCounted && ParseLine(line, kProgress, bins, work)) {
@@ -300,7 +313,9 @@ bool ResultReader::Answered(const std::string &line) {
 
 bool ResultReader::Finish(CheckReport &report, std::string &error) {
   const std::size_t expected = BinsInRange(mTask, mBins.size());
-  if (mError.empty() && !mPending.empty()) {
+  if (mError.empty() && mFailure) {
+    mError = *mFailure;
+  } else if (mError.empty() && !mPending.empty()) {
     mError = "a worker's output ends within a line: " + LineShown(mPending);
   } else if (mError.empty() && !mCounted) {
     mError = "a worker ended without its results";

@@ -30,6 +30,9 @@
 //   finding KIND MEDIA BIN WINNER     one a finding, after the count
 //   cue DELIMITED PREFIX              one a cue of the task, in order, after the findings:
 //                                     the bin each mode published, 0 for none
+//   failed REASON                     at any point, last: why the worker fails (the module
+//                                     crashed or hung, its file changed, ...), as one line
+//                                     of text; its standard error is the module's alone
 //
 // Every number is a whole decimal number without sign or padding, and a
 // line holds nothing else.
@@ -39,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +78,11 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error);
 // findings, then the cues' answers.
 std::string ResultText(const CheckReport &report);
 
+// The worker's failure as it says it, kWorkerFailed and the reason, which
+// the program's own crash and hang reports write without this function.
+inline constexpr char kWorkerFailed[] = "failed ";
+std::string FailureText(const std::string &reason);
+
 // A worker's sink: a progress line on out a few times a second, which the
 // parent reads as the worker's output arrives and tells its own sink.
 ProgressSink WorkerProgress(std::ostream &out);
@@ -92,6 +101,8 @@ class ResultReader {
   // reason in Error().
   bool Add(const std::string &chunk);
   const std::string &Error() const { return mError; }
+  // The reason the worker said it fails, if it said one.
+  const std::optional<std::string> &Failure() const { return mFailure; }
   // Once the worker has ended: false with the reason in error unless its
   // output was whole and holds its range's results, which are then added to
   // report.
@@ -107,6 +118,7 @@ class ResultReader {
   ProgressSink mProgress;
   std::string mPending;
   std::string mError;
+  std::optional<std::string> mFailure;
   bool mCounted = false;
   std::size_t mChecked = 0;
   std::vector<Finding> mFindings;

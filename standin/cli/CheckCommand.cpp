@@ -171,22 +171,25 @@ int RunCheck(const CheckOptions &options) {
 namespace {
 
 int ModuleChanged(const WorkerTask &task) {
-  std::cerr << "standin: the module " << EscapedText(task.mModulePath)
-            << " has changed since the check loaded it\n";
+  SayFailure(std::string("the module ")
+                 .append(EscapedText(task.mModulePath))
+                 .append(" has changed since the check loaded it"));
   return kExitError;
 }
 
 }  // namespace
 
 int RunCheckWorker() {
+  // Every failure from here on is said on the results, for the parent.
+  BeginRole(Role::kCheckWorker);
   WorkerTask task;
   std::string error;
   if (!ReadTask(ReadStandardInput, task, error)) {
-    std::cerr << "standin: " << error << "\n";
+    SayFailure(error);
     return kExitError;
   }
   EndWhenInputEnds();
-  BeginRole(Role::kCheckWorker, task.mHangAfter);
+  ReportHangs(task.mHangAfter);
   // The module file must hold what the check loaded before any of its code
   // runs here, and while it is loaded (the session compares before and after).
   if (FingerprintOf(task.mModulePath) != task.mModuleFile) {
@@ -205,10 +208,12 @@ int RunCheckWorker() {
   const CheckReport report =
       CheckShow(*session, task.mSettings, task.mCues, WorkerProgress(std::cout));
   if (!report.mFault.empty()) {
-    std::cerr << "standin: " << report.mFault << "\n";
+    SayFailure(report.mFault);
     return kExitError;
   }
-  std::cout << ResultText(report);
+  // Whole before the module is unloaded: a crash there is said on a line
+  // of its own.
+  std::cout << ResultText(report) << std::flush;
   return kExitAllMatched;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <new>
 
 #include "Commands.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Outside any handler the fault is the stand-in host's own.
 const char *Whose() noexcept {
-  return CurrentModuleCall() != nullptr ? "standin: the module crashed: " : "standin: crashed: ";
+  return CurrentModuleCall() != nullptr ? "the module crashed: " : "crashed: ";
 }
 
 // A write (or read) that met the closed page after a buffer the host
@@ -33,7 +34,8 @@ const char *Whose() noexcept {
 // say which.
 [[noreturn]] void ReportGuardHit(const GuardHit &hit, const char *verb) noexcept {
   CrashText text;
-  text.Add("standin: the module ");
+  text.BeginFailure();
+  text.Add("the module ");
   text.Add(verb);
   text.Add(" past the end of ");
   text.Add(hit.mWhat);
@@ -68,6 +70,7 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
                                                                            : "reached");
   }
   CrashText text;
+  text.BeginFailure();
   text.Add(Whose());
   if (crash.mCause == CrashCause::kException) {
     text.Add("exception 0x");
@@ -94,7 +97,8 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
     std::abort();
   }
   CrashText text;
-  text.Add("standin: the module threw a C++ exception out of ");
+  text.BeginFailure();
+  text.Add("the module threw a C++ exception out of ");
   text.Add(CurrentModuleCall());
   text.Add("\n");
   text.WriteAndExit();
@@ -103,8 +107,9 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
 // "standin: the module raised signal 15 (Terminated) in ApplyInputValue".
 [[noreturn]] void ReportRaised(int signal, const char *handler) noexcept {
   CrashText text;
-  text.Add(handler != nullptr ? "standin: the module raised signal "
-                              : "standin: a timer the module set raised signal ");
+  text.BeginFailure();
+  text.Add(handler != nullptr ? "the module raised signal "
+                              : "a timer the module set raised signal ");
   text.AddNumber(static_cast<unsigned long>(signal), 10);
   if (const char *description = SignalDescription(signal)) {
     text.Add(" (");
@@ -139,7 +144,8 @@ void OnRaised(const RaisedSignal &raised) noexcept {
 // A fault of the module the host saw after a call: named, exit status 2.
 void OnModuleFault(const std::string &fault) {
   CrashText text;
-  text.Add("standin: the module ");
+  text.BeginFailure();
+  text.Add("the module ");
   text.Add(fault.c_str());
   text.Add("\n");
   text.WriteAndExit();
@@ -148,20 +154,23 @@ void OnModuleFault(const std::string &fault) {
 // Out of memory: the message is written without asking for more.
 void OnOutOfMemory() noexcept {
   CrashText text;
-  text.Add("standin: out of memory\n");
+  text.BeginFailure();
+  text.Add("out of memory\n");
   text.WriteAndExit();
 }
 
 // Whether the program has reached its end.
 std::atomic<bool> sEnded{false};
+// Whether its failures are said on its results (a check worker).
+std::atomic<bool> sFailuresOnResults{false};
 
 // The process is ending before the program's end: the module's doing when
 // a handler is under way; exit status 2 whatever it asked for.
 [[noreturn]] void ReportEnd(bool statusKnown, int status) noexcept {
   CrashText text;
   const char *handler = CurrentModuleCall();
-  text.Add(handler != nullptr ? "standin: the module ended the process"
-                              : "standin: the process was ended");
+  text.BeginFailure();
+  text.Add(handler != nullptr ? "the module ended the process" : "the process was ended");
   if (statusKnown) {
     text.Add(" (status ");
     text.AddNumber(static_cast<unsigned long>(status & 0xFF), 10);
@@ -204,6 +213,22 @@ void ReportEarlyEnds() {
   std::atexit(OnExit);
 #endif
   RunOnProcessEnd(OnSystemEnd);
+}
+
+void SayFailuresOnResults() noexcept {
+  sFailuresOnResults = true;
+}
+
+bool FailuresOnResults() noexcept {
+  return sFailuresOnResults.load();
+}
+
+void SayFailure(const std::string &text) {
+  if (FailuresOnResults()) {
+    std::cout << FailureText(text) << std::flush;
+  } else {
+    std::cerr << "standin: " << text << "\n";
+  }
 }
 
 void ReachedTheEnd() noexcept {

@@ -5,9 +5,12 @@
 #include <cstddef>
 
 #include "Commands.h"
+#include "Crash.h"
 #include "Crashes.h"
 #include "ModuleCall.h"
+#include "Output.h"
 #include "Progress.h"
+#include "WorkerProtocol.h"
 
 namespace standin {
 
@@ -31,6 +34,10 @@ class CrashText {
       mText[mLength++] = digits[--count];
     }
   }
+  // What a failure's line begins with where the role says it:
+  // "standin: " on standard error, the worker protocol's "failed " on a
+  // check worker's results.
+  void BeginFailure() noexcept { Add(FailuresOnResults() ? kWorkerFailed : "standin: "); }
   void AddWhere() noexcept { AddWhere(CurrentModuleCall()); }
   void AddWhere(const char *handler) noexcept {
     if (handler != nullptr) {
@@ -39,10 +46,15 @@ class CrashText {
     }
     Add("\n");
   }
-  [[noreturn]] void WriteAndExit(int to = 2, int status = kExitError) noexcept {
+  // Written where the role says its failures, unless to names a descriptor.
+  [[noreturn]] void WriteAndExit(int to = kFailureChannel, int status = kExitError) noexcept {
     ClearProgressLine();
+    if (to == kFailureChannel) {
+      to = FailuresOnResults() ? ResultsDescriptor() : 2;
+    }
     WriteAndEndProcess(to, mText, mLength, status);
   }
+  static constexpr int kFailureChannel = -1;
 
  private:
   char mText[512] = {};

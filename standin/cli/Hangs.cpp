@@ -29,7 +29,7 @@ void AddHang(CrashText &text, const char *handler, int seconds, bool calling) no
 
 void ReportHangOnError(const char *handler, int seconds, bool calling) noexcept {
   CrashText text;
-  text.Add("standin: ");
+  text.BeginFailure();
   AddHang(text, handler, seconds, calling);
   text.WriteAndExit();
 }

@@ -21,9 +21,9 @@ void BeginRole(Role role, int hangSeconds) {
       ReportHangs(hangSeconds);
       break;
     case Role::kCheckWorker:
+      SayFailuresOnResults();
       ReportCrashes();
       ReportModuleFaults();
-      ReportHangs(hangSeconds);
       break;
     case Role::kValidateParent:
       break;

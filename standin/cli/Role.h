@@ -22,8 +22,9 @@ void BeginProcess();
 
 // Installs the reports of the role, once its options are read: a crash, a
 // fault of the module the host sees and a hang (after hangSeconds of
-// silence) end a command or a check worker with its report on standard
-// error; validate
+// silence) end a command with its report on standard error; a check
+// worker's crash and faults too, said on its results, its hang limit being
+// known once its task is read; validate
 // --in-process reports crashes and hangs and weighs the module's faults in
 // its verdicts; a validation test's child gives its hang as its verdict.
 void BeginRole(Role role, int hangSeconds = kDefaultHangSeconds);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "BinsFile.h"
+#include "Crash.h"
 #include "ProgramPaths.h"
 #include "Exports.h"
 #include "Options.h"
@@ -60,7 +61,7 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   std::string error;
   if (common.mModulePath.empty()) {
     if (const std::string missing = MissingDefaultModule(); !missing.empty()) {
-      std::cerr << "standin: " << missing << "\n";
+      SayFailure(missing);
       return nullptr;
     }
   }
@@ -68,12 +69,13 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   // A file that is no module of this program's kind is named as such, and
   // never handed to the system's loader, whose words for it may say little.
   if (const std::string fault = ModuleFileFault(path); !fault.empty()) {
-    std::cerr << "standin: cannot load module " << EscapedText(path) << ": " << fault << "\n";
+    SayFailure(
+        std::string("cannot load module ").append(EscapedText(path)).append(": ").append(fault));
     return nullptr;
   }
   auto session = Session::Open(path, error, true);
   if (!session) {
-    std::cerr << "standin: " << error << "\n";
+    SayFailure(error);
     return nullptr;
   }
   Host &host = session->GetHost();

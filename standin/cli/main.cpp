@@ -328,9 +328,9 @@ int main(int argc, char **argv) {
     pointers.push_back(nullptr);
     status = Dispatch(static_cast<int>(arguments.size()), pointers.data());
   } catch (const std::exception &e) {
-    std::cerr << "standin: " << e.what() << "\n";
+    standin::SayFailure(e.what());
   } catch (...) {
-    std::cerr << "standin: unexpected failure\n";
+    standin::SayFailure("unexpected failure");
   }
   const int finished = Finished(status);
   standin::ReachedTheEnd();
