@@ -47,6 +47,8 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/Exports.cpp
   ${tarvock_root}/standin/host/Guarded.cpp
   ${tarvock_root}/standin/host/Host.cpp
+  ${tarvock_root}/standin/host/HostBins.cpp
+  ${tarvock_root}/standin/host/HostServices.cpp
   ${tarvock_root}/standin/host/Instance.cpp
   ${tarvock_root}/standin/host/Media.cpp
   ${tarvock_root}/standin/host/Module.cpp

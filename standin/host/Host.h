@@ -75,6 +75,16 @@ struct Draw {
   const ActorPicture *mPicture;
 };
 
+// The unique id QueryMediaBin writes for a bin: its media code in the
+// millions, its number below (the actor never reads it).
+inline constexpr uint32_t kBinIdsPerMediaCode = 1000000;
+
+// Reckoned modulo 2^32, so that the bin numbers a walk may ask for near
+// INT32_MAX wrap rather than overflow.
+inline int32_t BinUniqueId(uint16_t mediaType, int32_t bin) {
+  return static_cast<int32_t>(mediaType * kBinIdsPerMediaCode + static_cast<uint32_t>(bin));
+}
+
 // One media type's bins as a query reads them: the names packed end to end,
 // each cut to the host's kBinNameMaxLength bytes and NUL-terminated, where
 // each begins (one more than the count: the end), and how many there are.
