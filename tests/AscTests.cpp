@@ -143,6 +143,36 @@ TEST(AscTest, ReadsTheCuesDesksWrite) {
   }
 }
 
+// A 0x1A that is the file's very last byte is the old end-of-file mark,
+// left out and reported, whatever comes before it; anywhere else, and
+// after ENDDATA (never read), it is a byte like any other.
+TEST(AscTest, LeavesOutAFinalEndOfFileMarkAndSaysSo) {
+  struct MarkCase {
+    const char *mWhat;
+    std::string mText;
+    std::vector<Cue> mCues;
+    bool mEndedWithMark;
+  };
+  const std::vector<MarkCase> cases = {
+      {"after the last line end", "Cue 1\r\nText Storm\r\n\x1a", {{"1", 1, "Storm", 1}}, true},
+      {"right after a label", "Cue 1\nText Storm\x1a", {{"1", 1, "Storm", 1}}, true},
+      {"after a comment", "Cue 1 ! the last\x1a", {{"1", 1, "-", 1}}, true},
+      {"the last of two: the first is the label's",
+       "Cue 1\nText a\x1a\x1a",
+       {{"1", 1, "a\x1a", 1}},
+       true},
+      {"inside a label", "Cue 1\nText a\x1a b\n", {{"1", 1, "a\x1a b", 1}}, false},
+      {"after ENDDATA", "Cue 1\nEndData\n\x1a", {{"1", 1, "-", 1}}, false},
+      {"none", "Cue 1\n", {{"1", 1, "-", 1}}, false},
+  };
+  for (const MarkCase &c : cases) {
+    SCOPED_TRACE(c.mWhat);
+    const AscShow show = Read(c.mText);
+    EXPECT_EQ(CuesOf(show), c.mCues);
+    EXPECT_EQ(show.mEndedWithMark, c.mEndedWithMark);
+  }
+}
+
 TEST(AscTest, CountsListsWithTheirLabelsAndLines) {
   const AscShow show = Read(
       "Cue 1\n$CueList 2\nText Backups\nCue 1 2\nCue 2 2\n$CueList 9\nText Empty\n"

@@ -95,6 +95,10 @@ std::optional<AscCues> LoadAscCues(const AscOptions &options) {
     std::cerr << "standin: " << error << "\n";
     return std::nullopt;
   }
+  if (show->mEndedWithMark) {
+    std::cerr << "standin: note: " << EscapedText(DisplayPath(options.mPath))
+              << ": its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out\n";
+  }
   cues.mShow = std::move(*show);
   cues.mPath = options.mPath;
   if (cues.mCueList >= 0 && FindList(cues.mShow, cues.mCueList) == nullptr) {

@@ -17,8 +17,6 @@ namespace {
 using asc::RawLine;
 using asc::Word;
 
-constexpr char kCtrlZ = '\x1a';  // an old system's end-of-file mark
-
 std::string Upper(std::string text) {
   for (char &c : text) {
     if (c >= 'a' && c <= 'z') {
@@ -146,10 +144,6 @@ bool Parser::Line(const RawLine &raw, int number, bool &done, std::string &error
     error = Placed(mFileName, number,
                    "a NUL byte at byte " + std::to_string(raw.mText.size() + 1) + " of the line");
     return false;
-  }
-  // An old system's end mark as the file's last byte is no line.
-  if (!raw.mEnded && text == std::string(1, kCtrlZ)) {
-    return true;
   }
   const std::vector<Word> words = asc::WordsOf(text);
   if (words.empty()) {
@@ -376,6 +370,7 @@ std::optional<AscShow> ParseAsc(std::istream &in, const std::string &fileName, s
   if (!parser.Finish(error)) {
     return std::nullopt;
   }
+  show.mEndedWithMark = lines.EndedWithMark();
   return show;
 }
 

@@ -65,6 +65,9 @@ struct AscShow {
   std::vector<AscUnknown> mUnknown;
   bool mEndData = false;  // false: the file may be cut short
   int mLines = 0;         // the lines read, ENDDATA's included
+  // The file's last byte was 0x1A, the end-of-file mark that copy a+b c
+  // adds, left out (never known of a file read no further than ENDDATA).
+  bool mEndedWithMark = false;
 };
 
 // Whether text is a cue number a desk writes: digits with at most one "."

@@ -7,6 +7,7 @@ namespace standin::asc {
 namespace {
 
 constexpr char kComment = '!';
+constexpr char kEndOfFileMark = '\x1A';  // an old system's end-of-file mark
 
 }  // namespace
 
@@ -28,6 +29,11 @@ bool LineReader::Next(RawLine &line) {
       continue;  // the LF of a CR LF
     }
     mAfterCr = c == '\r';
+    // The mark is the input's last byte only when nothing follows it.
+    if (c == kEndOfFileMark && mAt == mEnd && !Fill()) {
+      mEndedWithMark = true;
+      return any;
+    }
     any = true;
     if (c == '\r' || c == '\n') {
       line.mEnded = true;

@@ -18,12 +18,17 @@ struct RawLine {
 // The file's lines, a block at a time, ended by CR, LF or CR LF. A comment
 // ("!" to the end of the line) is dropped as it is read, and a NUL byte
 // before it ends the reading: the line is an error whatever follows, so a
-// file that is not text is read no further than that.
+// file that is not text is read no further than that. A 0x1A as the
+// input's very last byte (the end-of-file mark that copy a+b c adds) is no
+// part of the file; anywhere else it is a byte like any other.
 class LineReader {
  public:
   explicit LineReader(std::istream &in) : mBytes(*in.rdbuf()) {}
   // False at the end of the input.
   bool Next(RawLine &line);
+  // Whether the input ended with the 0x1A mark, left out (known once Next
+  // has answered false).
+  bool EndedWithMark() const { return mEndedWithMark; }
 
  private:
   bool Fill();
@@ -33,6 +38,7 @@ class LineReader {
   std::size_t mAt = 0;
   std::size_t mEnd = 0;
   bool mAfterCr = false;
+  bool mEndedWithMark = false;
 };
 
 bool IsDelimiter(char c);

@@ -7,6 +7,8 @@
 # lines, a $SEQUENCE list with 01 and a $CUE), no-cues.asc (a group and a
 # sub alone), and one fault each: bad-number.asc (cue 2x on line 4),
 # no-number.asc (a Cue line with a comment only, CR LF), utf16.asc.
+# copied.asc (cues 10 "Storm" and 100 "Finale", CR LF, no ENDDATA) ends with
+# 0x1A, as copy a+b c leaves it.
 set(desk_asc ../../examples/desk.asc)
 set(desk_warning "standin: warning: cue 1.0 list 1 \"House to half\" \\(line 8\\): the desk may send \"1.0\"; video bin 1 \"1:Opening\" \\(line 6\\) answers to \"1\"\n")
 cli_case(find_asc ARGS find --bins ${show} --asc ${desk_asc}
@@ -44,6 +46,16 @@ cli_case(check_asc_msc ARGS check --bins ${show} --media video --asc ${desk_asc}
          EXIT 1 STDOUT_MATCH "\nwarning: GO \"100\" list \"2\" \\(track 2, tick 2400, 0:03.000\\) names a cue ../../examples/desk.asc does not hold: the recording and the plan disagree\n.*\ncue 7 list 2 \"Blackout\" \\(line 24\\): video delimited no match, prefix no match: matches nothing\ncue \"1\" \\(GO, track 2, tick 0, 0:00.000\\): .*\nasc: ../../examples/desk.asc: 5 cues in 2 lists \\(list 1 \"Main\": 4, list 2 \"Backups\": 1\\); the recording never fired 2 of them\n.*\nsummary: 7 bins, 1 shadowed, 0 unreachable, 2 notes, 3 warnings; ")
 cli_case(check_asc_msc_json ARGS check --bins ${show} --media video --asc ${desk_asc} --msc ${desk} --json
          EXIT 1 STDOUT_MATCH "\"recordedNotInFile\": \\[\n      {\n        \"command\": \"GO\",\n        \"list\": \"2\",\n        \"path\": null,\n        \"device\": 127,\n        \"format\": 48,\n        \"number\": \"100\",\n        \"source\": {\n          \"track\": 2,\n          \"tick\": 2400,\n          \"seconds\": 3.0\n        }\n      }\n    \\],\n    \"neverFired\": 2,\n    \"warnings\": 2\n  },\n  \"msc\": {")
+# The final 0x1A of a file joined with copy a+b c is left out, said once in
+# a note, and no line: the file ends after line 6.
+set(copied_asc_note "^standin: note: asc/copied.asc: its last byte, 0x1A \\(Ctrl-Z\\), is an old end-of-file mark: left out\n")
+set(copied_asc_end "asc/copied.asc has no ENDDATA: the file may be cut short after line 6; its 2 cues were read all the same\n")
+cli_case(find_asc_end_of_file_mark ARGS find --bins ${show} --asc asc/copied.asc
+         EXIT 0 STDOUT_MATCH "^cue 10 list 1 \"Storm\" \\(line 3\\) -> video bin 3 \"10:Thunder\"\ncue 100 list 1 \"Finale\" \\(line 5\\) -> video bin 2 \"100:Finale\"\nasc: asc/copied.asc: 2 cues in 1 list \\(list 1: 2\\), 1 warning\n$"
+         STDERR_MATCH "${copied_asc_note}standin: warning: ${copied_asc_end}$")
+cli_case(check_asc_end_of_file_mark ARGS check --bins ${show} --media video --asc asc/copied.asc
+         EXIT 1 STDOUT_MATCH "\nwarning: ${copied_asc_end}.*\ncue 100 list 1 \"Finale\" \\(line 5\\): video delimited bin 2 \"100:Finale\", prefix bin 2 \"100:Finale\"\nasc: asc/copied.asc: 2 cues in 1 list \\(list 1: 2\\)\n"
+         STDERR_MATCH "${copied_asc_note}$")
 # A file that keeps no cue looks up nothing: an error alone, a warning beside
 # other names; in check a counted warning.
 cli_case(error_find_asc_no_cues ARGS find --bins ${show} --asc asc/no-cues.asc
