@@ -37,16 +37,43 @@ if(CMAKE_CROSSCOMPILING)
   endforeach()
 endif()
 
-# ---- THIRD-PARTY-NOTICES: the licence of each piece of someone else's code
-# that the shipped files hold, copied at build time from the copyright file
-# of the installed package it came from (on Debian, found with dpkg; give
-# TARVOCK_NOTICE_<NAME> a licence file where there is no dpkg). standin
-# holds CLI11 and nlohmann-json; on Windows the module and standin.exe hold
-# the MinGW-w64 runtime, and standin.exe winpthreads, both linked statically
-# (one copyright file covers both), and the GCC runtime, of which the
-# notice carries the runtime library exception.
-set(tarvock_notices "")
-function(tarvock_notice name title file)
+# ---- THIRD-PARTY-NOTICES: the notices of the code of others that the
+# shipped files hold, and of nothing else, each copied at build time from
+# the copyright file of the installed package the code came from (on
+# Debian, found with dpkg; give TARVOCK_NOTICE_<NAME> a licence file where
+# there is no dpkg). Of a copyright file in Debian's machine-readable form
+# only the stanzas of the files the code was built from are taken, each
+# with the full text of its licence: not the package's packaging, tests or
+# tools, nor the headers of a whole system's interfaces.
+#
+# What each file holds, as its linker maps and symbols show (the archive
+# test holds this against the symbols of the files built):
+# - standin: CLI11 and nlohmann-json, header-only, and libstdc++'s
+#   templates (on Windows libstdc++ whole, linked statically);
+# - both files: libgcc's crtbegin and crtend, which every GCC or clang
+#   link with a GCC runtime adds;
+# - on Windows, both files: the MinGW-w64 runtime (crt2.o or dllcrt2.o,
+#   libmingw32, libmingwex, libmsvcrt's own code) and libgcc
+#   (___chkstk_ms); standin.exe also libgcc_eh (the unwinder), libssp (the
+#   stack protector), winpthreads and the runtime's gdtoa and printf;
+# - on arm64, standin: libgcc's out-of-line atomics (__aarch64_*).
+# The Linux files take libstdc++ and libgcc_s as shared libraries, and the
+# C library's own start-up files, whose licence asks for no notice.
+set(tarvock_module_file tarvock${CMAKE_SHARED_MODULE_SUFFIX})
+set(tarvock_program_file standin${CMAKE_EXECUTABLE_SUFFIX})
+set(tarvock_both "${tarvock_module_file} and ${tarvock_program_file}")
+set(tarvock_notice_count 0)
+set(tarvock_notice_files "")
+set(tarvock_notice_script "")
+
+# tarvock_notice(NAME FILE HOLDS line... [STANZAS pattern...] [RANGE first last] [PREFACE text]):
+# the notice of the package that installed FILE; HOLDS says what the
+# shipped files hold of it, a line "WHAT, in FILES" each; STANZAS takes the
+# stanzas of the copyright file for those files (a Files pattern each), and
+# RANGE its lines from the one that is FIRST to the one that ends with
+# LAST; without either the file is taken whole.
+function(tarvock_notice name file)
+  cmake_parse_arguments(N "" "PREFACE" "HOLDS;STANZAS;RANGE" ${ARGN})
   set(package "")
   find_program(TARVOCK_DPKG_QUERY dpkg-query)
   if(TARVOCK_DPKG_QUERY)
@@ -59,10 +86,15 @@ function(tarvock_notice name title file)
       set(default /usr/share/doc/${package}/copyright)
     endif()
   endif()
-  set(TARVOCK_NOTICE_${name} "${default}" CACHE FILEPATH "The licence file of ${title}")
+  list(GET N_HOLDS 0 first_held)
+  set(TARVOCK_NOTICE_${name} "" CACHE FILEPATH
+      "The licence file of ${first_held} (empty: the copyright file of its package)")
   set(licence "${TARVOCK_NOTICE_${name}}")
+  if(licence STREQUAL "")
+    set(licence "${default}")
+  endif()
   if(NOT EXISTS "${licence}")
-    message(FATAL_ERROR "no licence file for ${title} (from ${file}): "
+    message(FATAL_ERROR "no licence file for ${first_held} (from ${file}): "
                         "set TARVOCK_NOTICE_${name} to its licence or copyright file")
   endif()
   if(package AND licence STREQUAL default)
@@ -70,46 +102,90 @@ function(tarvock_notice name title file)
   else()
     get_filename_component(source "${licence}" NAME)
   endif()
-  set(tarvock_notices ${tarvock_notices} "${title}" "${source}" "${licence}" PARENT_SCOPE)
+  set(index ${tarvock_notice_count})
+  string(JOIN "\n" holds ${N_HOLDS})
+  string(JOIN "\n" stanzas ${N_STANZAS})
+  string(JOIN "\n" range ${N_RANGE})
+  string(APPEND tarvock_notice_script
+         "set(notice_${index}_holds [==[${holds}]==])\n"
+         "set(notice_${index}_preface [==[${N_PREFACE}]==])\n"
+         "set(notice_${index}_source [==[${source}]==])\n"
+         "set(notice_${index}_file [==[${licence}]==])\n"
+         "set(notice_${index}_stanzas [==[${stanzas}]==])\n"
+         "set(notice_${index}_range [==[${range}]==])\n")
+  math(EXPR index "${index} + 1")
+  set(tarvock_notice_count ${index} PARENT_SCOPE)
+  set(tarvock_notice_script "${tarvock_notice_script}" PARENT_SCOPE)
+  set(tarvock_notice_files ${tarvock_notice_files} ${licence} PARENT_SCOPE)
 endfunction()
 
-tarvock_notice(CLI11 "CLI11, in standin" ${CLI11_DIR}/CLI11Config.cmake)
-tarvock_notice(NLOHMANN_JSON "nlohmann-json, in standin"
-               ${nlohmann_json_DIR}/nlohmann_jsonConfig.cmake)
+# The file of the compiler's runtime NAME, or "" when it has none.
+function(tarvock_runtime_file name out)
+  set(target "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(target --target=${CMAKE_CXX_COMPILER_TARGET})
+  endif()
+  separate_arguments(flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")  # -m32 among them
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${target} ${flags} -print-file-name=${name}
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
+    file(REAL_PATH "${found}" found)
+  else()
+    set(found "")
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+tarvock_notice(CLI11 ${CLI11_DIR}/CLI11Config.cmake HOLDS "CLI11, in ${tarvock_program_file}"
+               STANZAS *)
+# to_chars.hpp (numbers in JSON) and serializer.hpp (dump) are compiled in.
+tarvock_notice(NLOHMANN_JSON ${nlohmann_json_DIR}/nlohmann_jsonConfig.cmake
+               HOLDS "nlohmann-json, in ${tarvock_program_file}"
+               STANZAS * include/nlohmann/detail/conversions/to_chars.hpp
+                       include/nlohmann/detail/output/serializer.hpp)
 if(WIN32)
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread.a
-                  OUTPUT_VARIABLE winpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(REAL_PATH "${winpthread}" winpthread)
-  tarvock_notice(MINGW_W64 "the MinGW-w64 runtime, in tarvock.dll and standin.exe, and winpthreads, in standin.exe"
-                 ${winpthread})
-  # The GCC runtime (libgcc in both files, libstdc++ in standin.exe), linked
-  # in statically: GPL 3 or later with the GCC Runtime Library Exception,
-  # whose text the notice carries, as the exception is what lets the files
-  # be conveyed under this package's own licence.
-  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libstdc++.a
-                  OUTPUT_VARIABLE libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
-  file(REAL_PATH "${libstdcxx}" libstdcxx)
-  tarvock_notice(GCC_RUNTIME "the GCC runtime, libgcc in tarvock.dll and standin.exe and libstdc++ in standin.exe: the GNU General Public License 3 or later with the GCC Runtime Library Exception 3.1, below"
-                 ${libstdcxx})
-  list(POP_BACK tarvock_notices gcc_copyright)
-  list(APPEND tarvock_notices
-       "${gcc_copyright}>GCC RUNTIME LIBRARY EXCEPTION>requirements of the license of GCC.")
+  tarvock_runtime_file(libmingwex.a mingwex)
+  tarvock_notice(MINGW_W64 ${mingwex} HOLDS "the MinGW-w64 runtime, in ${tarvock_both}"
+                 STANZAS * mingw-w64-crt/crt/*)
+  tarvock_notice(MINGW_W64_GDTOA ${mingwex}
+                 HOLDS "gdtoa and printf of the MinGW-w64 runtime, in ${tarvock_program_file}"
+                 STANZAS mingw-w64-crt/gdtoa/* mingw-w64-crt/stdio/mingw_pformat.c)
+  tarvock_runtime_file(libwinpthread.a winpthread)
+  tarvock_notice(WINPTHREADS ${winpthread} HOLDS "winpthreads, in ${tarvock_program_file}"
+                 STANZAS mingw-w64-libraries/winpthreads/*
+                         mingw-w64-libraries/winpthreads/include/pthread.h
+                         mingw-w64-libraries/winpthreads/src/clock.c
+                         mingw-w64-libraries/winpthreads/src/nanosleep.c)
+  set(tarvock_crtbegin crtbegin.o)
+else()
+  set(tarvock_crtbegin crtbeginS.o)
+endif()
+# The GCC runtime, where the compiler links GCC's: GPL 3 or later with the
+# GCC Runtime Library Exception, whose text the notice carries, as the
+# exception is what lets the files be conveyed under this package's own
+# licence.
+tarvock_runtime_file(${tarvock_crtbegin} crtbegin)
+if(crtbegin)
+  set(gcc_holds "crtbegin and crtend of libgcc, in ${tarvock_both}"
+                "libstdc++, in ${tarvock_program_file}")
+  if(WIN32)
+    list(APPEND gcc_holds "libgcc, in ${tarvock_both}" "libgcc_eh, in ${tarvock_program_file}"
+         "libssp, in ${tarvock_program_file}")
+  elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+    list(APPEND gcc_holds "libgcc, in ${tarvock_program_file}")
+  endif()
+  tarvock_notice(GCC_RUNTIME ${crtbegin} HOLDS ${gcc_holds}
+    PREFACE "These parts of the GCC runtime are under the GNU General Public License,\nversion 3 or later, with the GCC Runtime Library Exception, version 3.1,\nwhich follows: it lets a program that holds them be conveyed under terms\nof its own."
+    RANGE "GCC RUNTIME LIBRARY EXCEPTION" "requirements of the license of GCC.")
 endif()
 
 set(TARVOCK_NOTICES_FILE ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
-set(notice_files "")
-foreach(index RANGE 2 1000 3)
-  list(LENGTH tarvock_notices count)
-  if(index GREATER_EQUAL count)
-    break()
-  endif()
-  list(GET tarvock_notices ${index} notice_file)
-  string(REGEX REPLACE ">.*" "" notice_file "${notice_file}")
-  list(APPEND notice_files ${notice_file})
-endforeach()
-list(JOIN tarvock_notices "|" notices_argument)
+set(tarvock_notices_list ${CMAKE_BINARY_DIR}/notices-list.cmake)
+file(CONFIGURE OUTPUT ${tarvock_notices_list}
+     CONTENT "set(notice_count ${tarvock_notice_count})\n${tarvock_notice_script}" @ONLY)
 add_custom_command(OUTPUT ${TARVOCK_NOTICES_FILE}
-  COMMAND ${CMAKE_COMMAND} "-DNOTICES=${notices_argument}" -DOUTPUT=${TARVOCK_NOTICES_FILE}
+  COMMAND ${CMAKE_COMMAND} -DLIST=${tarvock_notices_list} -DOUTPUT=${TARVOCK_NOTICES_FILE}
           -P ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake
-  DEPENDS ${notice_files} ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake VERBATIM)
+  DEPENDS ${tarvock_notice_files} ${tarvock_notices_list} ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake
+  VERBATIM)
 add_custom_target(tarvock_notices ALL DEPENDS ${TARVOCK_NOTICES_FILE})
