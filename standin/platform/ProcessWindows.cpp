@@ -170,15 +170,6 @@ void ReadReady(HANDLE from, const std::function<void(const char *, std::size_t)>
   }
 }
 
-// Reads what a pipe holds until its end.
-void ReadToEnd(HANDLE from, const std::function<void(const char *, std::size_t)> &heard) {
-  char buffer[4096];
-  DWORD got = 0;
-  while (from != nullptr && ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-    heard(buffer, got);
-  }
-}
-
 // Reads what the child writes until it ends, or ends it at the deadline or
 // when the caller asks.
 void CollectUntilExit(HANDLE outputEnd, HANDLE errorsEnd, HANDLE child, Deadline deadline,
@@ -203,8 +194,12 @@ void CollectUntilExit(HANDLE outputEnd, HANDLE errorsEnd, HANDLE child, Deadline
       break;
     }
   }
-  ReadToEnd(outputEnd, heardOutput);
-  ReadToEnd(errorsEnd, heardErrors);
+  // What the child wrote is in the pipes now that it has ended: read what
+  // they hold, and wait for no end. Another process may hold a pipe's
+  // write end open for long after (one the system starts at a crash, such
+  // as a debugger, inherits the child's handles), and must not hold this one.
+  ReadReady(outputEnd, heardOutput);
+  ReadReady(errorsEnd, heardErrors);
 }
 
 void NoteHowEnded(HANDLE child, ProcessResult &result) {
@@ -213,7 +208,8 @@ void NoteHowEnded(HANDLE child, ProcessResult &result) {
   if (result.mTimedOut || result.mStopped) {
     return;
   }
-  if (exitCode >= 0xC0000000u) {
+  // An exception's code, error (0xC...) or warning (0x8..., a breakpoint).
+  if (exitCode >= 0x80000000u) {
     char text[64];
     std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(exitCode));
     result.mHowEnded = text;
