@@ -10,6 +10,7 @@
 //   "ExitProcess" the same through the system's own call (Windows)
 //   "crash"     writes through a null pointer, inside ApplyInputValue
 //   "abort"     aborts, inside ApplyInputValue
+//   "overflow"  recurses without end, inside ApplyInputValue: a stack overflow
 //   "hang"      never returns from ApplyInputValue, and makes no host call
 //   "quiet-end" writes a line that reads like the stand-in's own on standard
 //               error, then ends the process with status 3 past everything of
@@ -47,6 +48,17 @@ void Publish(HostParams *params, ActorInfo *ioActorInfo, int32_t output, uint16_
 // null, or that the loop never ends.
 int *volatile sNowhere = nullptr;
 volatile bool sSpin = true;
+
+// Each call keeps a frame of its own and uses it after calling itself, so
+// that no compiler turns the recursion into a loop; sSpin never ends it.
+int Recurse(int depth) {
+  if (!sSpin) {
+    return depth;
+  }
+  volatile char frame[512];
+  frame[0] = static_cast<char>(depth);
+  return Recurse(depth + 1) + frame[0];
+}
 
 bool Named(const char *name) {
   return std::strcmp(sName, name) == 0;
@@ -101,6 +113,9 @@ void TVK_ABI MisbehavingApplyInputValue(HostParams *params, ActorInfo *ioActorIn
     }
     if (Named("abort")) {
       std::abort();
+    }
+    if (Named("overflow")) {
+      sName[0] = static_cast<char>(Recurse(0));
     }
     while (Named("hang") && sSpin) {
     }

@@ -72,7 +72,9 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
   CrashText text;
   text.BeginFailure();
   text.Add(Whose());
-  if (crash.mCause == CrashCause::kException) {
+  if (crash.mStackOverflow) {
+    text.Add("stack overflow");
+  } else if (crash.mCause == CrashCause::kException) {
     text.Add("exception 0x");
     text.AddNumber(crash.mCode, 16);
   } else {
@@ -86,6 +88,15 @@ void ReportIfGuardHit(const void *address, const char *verb) noexcept {
   }
   text.AddWhere();
   text.WriteAndExit();
+}
+
+// The module's load-time and unload code: on Windows it runs inside the
+// loader's handler, which would take a crash there for a failed load, or
+// let it pass unseen.
+bool InLoadOrUnload() noexcept {
+  const char *handler = CurrentModuleCall();
+  return handler != nullptr &&
+         (std::strcmp(handler, kLoadTimeCode) == 0 || std::strcmp(handler, kUnloadCode) == 0);
 }
 
 // A C++ exception the module let out of a handler (where the host calls it
@@ -245,7 +256,7 @@ void ReportModuleFaults() {
 
 void ReportCrashes() {
   RunOnRaisedSignals(OnRaised);
-  RunOnCrash(OnCrash);
+  RunOnCrash(OnCrash, InLoadOrUnload);
   std::set_terminate(OnTerminate);
 }
 

@@ -15,12 +15,12 @@ namespace {
 // The module's own code runs as it is loaded and unloaded (its constructors
 // and destructors, DllMain): a crash or an exit there is the module's.
 void *OpenModuleLibrary(const std::string &path, std::string &why) {
-  const ModuleCall call("its load-time code");
+  const ModuleCall call(kLoadTimeCode);
   return OpenLibrary(path, why);
 }
 
 void CloseModuleLibrary(void *handle) {
-  const ModuleCall call("its unload code");
+  const ModuleCall call(kUnloadCode);
   CloseLibrary(handle);
 }
 

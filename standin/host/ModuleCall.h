@@ -23,6 +23,11 @@ class ModuleCall {
   const char *mOuter;
 };
 
+// The names of the module's own code that runs as it is loaded and
+// unloaded (its constructors and destructors, DllMain), as calls.
+inline constexpr char kLoadTimeCode[] = "its load-time code";
+inline constexpr char kUnloadCode[] = "its unload code";
+
 // The handler being called, or null outside the module. Safe in a signal
 // handler.
 const char *CurrentModuleCall() noexcept;

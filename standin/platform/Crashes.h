@@ -17,16 +17,27 @@ struct Crash {
   unsigned long mCode = 0;         // the signal number or exception code
   const void *mAddress = nullptr;  // a memory fault's address, else null
   CrashAccess mAccess = CrashAccess::kUnknown;
+  bool mStackOverflow = false;  // the thread ran out of stack
 };
 
 // Called on the crashing thread with what the system told; it writes its
 // report and ends the process (WriteAndEndProcess).
 using CrashAction = void (*)(const Crash &crash) noexcept;
 
+// Whether a fault is to be taken as a crash at once, before any handler of
+// the code it struck sees it: on Windows a DLL's load-time and unload code
+// runs inside the loader's own handler, which takes a crash there for a
+// failed load, or for nothing at all. Safe on any thread, at any time.
+using CrashAtOnce = bool (*)() noexcept;
+
 // From now on a crash calls action: SIGSEGV, SIGBUS, SIGILL, SIGFPE and
-// SIGABRT, on a stack of its own so that a stack overflow is reported too;
-// on Windows any exception nothing handled, and SIGABRT.
-void RunOnCrash(CrashAction action);
+// SIGABRT, on a stack of its own so that a stack overflow is reported too
+// (a fault beside the stack pointer is one); on Windows any exception
+// nothing handled, and SIGABRT, and at once a stack overflow (with stack
+// kept back on the calling thread for the report) and a fault of the
+// system's kind (an access violation, a breakpoint, not a C++ exception)
+// while atOnce says so.
+void RunOnCrash(CrashAction action, CrashAtOnce atOnce = nullptr);
 
 // A signal whose default ends the process, as it came: sent by this very
 // process (raise, a kill of its own id) or made by a timer, where the

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 
 #include <ucontext.h>
 #include <unistd.h>
@@ -28,12 +29,40 @@ CrashAccess AccessOf(const void *context) noexcept {
 #endif
 }
 
+// The stack pointer when the fault came, where the processor's context is
+// known; else 0.
+std::uintptr_t StackPointerOf(const void *context) noexcept {
+  const auto &machine = static_cast<const ucontext_t *>(context)->uc_mcontext;
+#if defined(__linux__) && defined(__x86_64__)
+  return static_cast<std::uintptr_t>(machine.gregs[REG_RSP]);
+#elif defined(__linux__) && defined(__i386__)
+  return static_cast<std::uintptr_t>(machine.gregs[REG_ESP]);
+#elif defined(__linux__) && defined(__aarch64__)
+  return static_cast<std::uintptr_t>(machine.sp);
+#else
+  (void)machine;
+  return 0;
+#endif
+}
+
+// A fault this close to the stack pointer is the stack's end: no pointer
+// the program follows lands beside it, and every frame pushed past the
+// end meets the guard just below it.
+constexpr std::uintptr_t kStackReach = 64 * 1024;
+
+bool IsStackOverflow(const void *address, const void *context) noexcept {
+  const std::uintptr_t stack = StackPointerOf(context);
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  return stack != 0 && (at > stack ? at - stack : stack - at) < kStackReach;
+}
+
 void OnSignal(int signal, siginfo_t *info, void *context) {
   Crash crash;
   crash.mCode = static_cast<unsigned long>(signal);
   if (signal == SIGSEGV || signal == SIGBUS) {
     crash.mAddress = info->si_addr;
     crash.mAccess = AccessOf(context);
+    crash.mStackOverflow = IsStackOverflow(info->si_addr, context);
   }
   if (const CrashAction action = sAction.load()) {
     action(crash);
@@ -82,7 +111,7 @@ void RunOnRaisedSignals(RaisedAction action) {
   }
 }
 
-void RunOnCrash(CrashAction action) {
+void RunOnCrash(CrashAction action, CrashAtOnce /*atOnce*/) {
   sAction = action;
   // Its own stack, so that a stack overflow can be reported too.
   static char alternate[64 * 1024];

@@ -13,6 +13,11 @@ namespace standin {
 namespace {
 
 std::atomic<CrashAction> sAction{nullptr};
+std::atomic<CrashAtOnce> sAtOnce{nullptr};
+
+// Stack kept back on the thread that calls the module, for the report of
+// its overflow: the system leaves too little of it past the guard page.
+constexpr ULONG kStackKeptBack = 64 * 1024;
 
 [[noreturn]] void Tell(const Crash &crash) noexcept {
   if (const CrashAction action = sAction.load()) {
@@ -38,7 +43,26 @@ LONG WINAPI OnException(EXCEPTION_POINTERS *exception) {
     crash.mAccess =
         kind == 1 ? CrashAccess::kWrite : (kind == 0 ? CrashAccess::kRead : CrashAccess::kUnknown);
   }
+  crash.mStackOverflow = record.ExceptionCode == EXCEPTION_STACK_OVERFLOW;
   Tell(crash);
+}
+
+// A fault the system raises (error severity, not a program's own code such
+// as a C++ exception's), or a breakpoint.
+bool IsSystemFault(DWORD code) {
+  return (code & 0xE0000000u) == 0xC0000000u || code == EXCEPTION_BREAKPOINT;
+}
+
+// Sees every exception first, before any frame's handler: a stack overflow
+// is reported while there is stack left to do it (a handler further down
+// would find none), and a fault while atOnce says so.
+LONG WINAPI OnFirstChance(EXCEPTION_POINTERS *exception) {
+  const DWORD code = exception->ExceptionRecord->ExceptionCode;
+  const CrashAtOnce atOnce = sAtOnce.load();
+  if (code == EXCEPTION_STACK_OVERFLOW || (IsSystemFault(code) && atOnce != nullptr && atOnce())) {
+    OnException(exception);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
 }
 
 // Signals whose default ends the process, which a module may raise.
@@ -59,6 +83,31 @@ void OnRaised(int signal) {
   raise(signal);
 }
 
+// Wine commits the whole stack of a program's first thread, with no guard
+// page for the system's stack overflow exception to come from: the thread
+// would be ended with no word. A guard page of our own, kStackKeptBack above
+// the stack's end, makes one (a guard page met within the stack kept back
+// is an overflow). Where the stack is reserved and grown page by page, as
+// Windows grows it, the system's own guard page serves, and this does
+// nothing.
+void GuardStackEnd() {
+  MEMORY_BASIC_INFORMATION stack{};
+  const volatile char here = 0;
+  if (VirtualQuery(const_cast<const char *>(&here), &stack, sizeof stack) == 0) {
+    return;
+  }
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  char *const guard = static_cast<char *>(stack.AllocationBase) + kStackKeptBack;
+  MEMORY_BASIC_INFORMATION page{};
+  if (guard + system.dwPageSize >= &here || VirtualQuery(guard, &page, sizeof page) == 0 ||
+      page.State != MEM_COMMIT || (page.Protect & PAGE_GUARD) != 0) {
+    return;
+  }
+  DWORD previous = 0;
+  VirtualProtect(guard, system.dwPageSize, PAGE_READWRITE | PAGE_GUARD, &previous);
+}
+
 }  // namespace
 
 void RunOnRaisedSignals(RaisedAction action) {
@@ -70,8 +119,13 @@ void RunOnRaisedSignals(RaisedAction action) {
   }
 }
 
-void RunOnCrash(CrashAction action) {
+void RunOnCrash(CrashAction action, CrashAtOnce atOnce) {
   sAction = action;
+  sAtOnce = atOnce;
+  ULONG keptBack = kStackKeptBack;
+  SetThreadStackGuarantee(&keptBack);
+  GuardStackEnd();
+  AddVectoredExceptionHandler(1, OnFirstChance);
   SetUnhandledExceptionFilter(OnException);
   std::signal(SIGABRT, OnSignal);
 }
