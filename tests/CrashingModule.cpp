@@ -1,24 +1,55 @@
 // A module that fills its record properly but whose instances crash the
 // host on creation: standin validate must report the crash as a crash and
-// carry on with the other tests.
+// carry on with the other tests. They abort, or as CRASH_BY says: stop at
+// a breakpoint ("breakpoint"), or end the process with status 0 ("exit").
+// Built with CRASHING_SOUND_RECORD, the record is the actor's own in every
+// other slot.
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
+#if defined(CRASHING_SOUND_RECORD)
+#include "FaultyModuleRecord.h"
+#else
 #include "Expected.h"
 #include "TarvockHost.h"
+#endif
 
 namespace {
 
+bool CrashBy(const char *how) {
+  const char *given = std::getenv("CRASH_BY");
+  return given != nullptr && std::strcmp(given, how) == 0;
+}
+
 void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept {
+  if (CrashBy("breakpoint")) {
+#if defined(_WIN32)
+    DebugBreak();
+#else
+    std::raise(SIGTRAP);
+#endif
+  }
+  if (CrashBy("exit")) {
+    std::exit(0);
+  }
   std::abort();
 }
 
 }  // namespace
 
 extern "C" TVK_EXPORT void TVK_ABI GetActorInfo(void *, ActorInfo *ioActorInfo) noexcept {
+#if defined(CRASHING_SOUND_RECORD)
+  FillFaultyRecord(ioActorInfo, GetPropertyText, ApplyInputValue);
+  ioActorInfo->CreateActorData = CrashOnCreate;
+#else
   ioActorInfo->mActorName = standin::tarvock::kActorName;
   ioActorInfo->mCategory = standin::tarvock::kCategory;
   ioActorInfo->mClassID = standin::tarvock::kClassID;
   ioActorInfo->mWord12 = standin::tarvock::kWord12;
   ioActorInfo->CreateActorData = CrashOnCreate;
+#endif
 }

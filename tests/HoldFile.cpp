@@ -1,5 +1,7 @@
 // Holds a file open with no sharing, as another program writing it does,
-// while it runs a program: "hold_file FILE PROGRAM ARGS...". Its answer is
+// while it runs a program: "hold_file FILE PROGRAM ARGS...";
+// "hold_file --share-read FILE PROGRAM ARGS..." lets others read it while
+// it is open for writing, as a program that copies it may. Its answer is
 // the program's exit status, and the program's output is its own. Windows
 // alone: elsewhere an open file does not keep others out.
 #include <windows.h>
@@ -30,17 +32,20 @@ std::wstring Quoted(const wchar_t *argument) {
 int main() {
   int count = 0;
   wchar_t **arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr || count < 3) {
+  const int first =
+      arguments != nullptr && count > 1 && wcscmp(arguments[1], L"--share-read") == 0 ? 2 : 1;
+  if (arguments == nullptr || count < first + 2) {
     return 125;
   }
-  const HANDLE held = CreateFileW(arguments[1], GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE held =
+      CreateFileW(arguments[first], GENERIC_READ | GENERIC_WRITE, first == 2 ? FILE_SHARE_READ : 0,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
     return 126;
   }
   std::wstring line;
-  for (int i = 2; i < count; ++i) {
-    line += (i > 2 ? L" " : L"") + Quoted(arguments[i]);
+  for (int i = first + 1; i < count; ++i) {
+    line += (i > first + 1 ? L" " : L"") + Quoted(arguments[i]);
   }
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

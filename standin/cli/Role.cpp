@@ -32,6 +32,7 @@ void BeginRole(Role role, int hangSeconds) {
       ReportHangs(hangSeconds);
       break;
     case Role::kValidateChild:
+      ReportCrashes();
       ReportHangs(hangSeconds, ReportHangAsVerdict);
       break;
   }

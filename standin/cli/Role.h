@@ -26,7 +26,9 @@ void BeginProcess();
 // worker's crash and faults too, said on its results, its hang limit being
 // known once its task is read; validate
 // --in-process reports crashes and hangs and weighs the module's faults in
-// its verdicts; a validation test's child gives its hang as its verdict.
+// its verdicts; a validation test's child reports a crash as a command
+// does, for its parent to carry in the verdict, and gives its hang as its
+// verdict.
 void BeginRole(Role role, int hangSeconds = kDefaultHangSeconds);
 
 }  // namespace standin

@@ -6,6 +6,7 @@
 
 #include "Exports.h"
 #include "Files.h"
+#include "Library.h"
 #include "Process.h"
 #include "ProgramPaths.h"
 #include "Quoting.h"
@@ -85,9 +86,13 @@ int RunValidate(const ValidateOptions &given) {
     return kExitError;
   }
   // Nor is a file that cannot be a module of this program's kind.
+  // Nor a file no test could load now (one another program is writing).
   std::string fault = ModuleFileFault(options.mModulePath);
   if (fault.empty()) {
     fault = NotOurKind(options.mModulePath);
+  }
+  if (fault.empty()) {
+    fault = LibraryFileInUse(options.mModulePath);
   }
   if (!fault.empty()) {
     std::cerr << "standin: cannot load module " << EscapedText(options.mModulePath) << ": " << fault

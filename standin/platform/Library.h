@@ -23,6 +23,12 @@ using LibraryFunction = void (*)();
 // why, when it does not load.
 void *OpenLibrary(const std::string &path, std::string &why);
 
+// Empty when the loader can open the library's file now; else why not,
+// where the system lets another program keep it out (on Windows, one
+// writing it: "the file is in use by another program"). Always empty
+// elsewhere. Runs nothing of the library's.
+std::string LibraryFileInUse(const std::string &path);
+
 // The function the library exports under name, or null.
 LibraryFunction FindLibraryFunction(void *library, const char *name);
 

@@ -19,6 +19,10 @@ void *OpenLibrary(const std::string &path, std::string &why) {
   return handle;
 }
 
+std::string LibraryFileInUse(const std::string & /*path*/) {
+  return {};  // an open file keeps nobody out
+}
+
 LibraryFunction FindLibraryFunction(void *library, const char *name) {
   dlerror();
   void *symbol = dlsym(library, name);

@@ -10,6 +10,40 @@
 
 namespace standin {
 
+namespace {
+
+constexpr char kInUse[] = "the file is in use by another program";
+
+bool IsInUse(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// The loader's reason, where the system's words say little of it.
+std::string LoadFailure(DWORD error) {
+  if (IsInUse(error)) {
+    return kInUse;
+  }
+  if (error == ERROR_DLL_INIT_FAILED) {
+    return "DllMain refused the load (the module's, or that of a DLL it needs)";
+  }
+  SetLastError(error);
+  return LastSystemError();
+}
+
+}  // namespace
+
+std::string LibraryFileInUse(const std::string &path) {
+  // As the loader opens it: to read and run, letting others read it too.
+  const HANDLE file =
+      CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_EXECUTE,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return IsInUse(GetLastError()) ? kInUse : "";
+  }
+  CloseHandle(file);
+  return {};
+}
+
 void *OpenLibrary(const std::string &path, std::string &why) {
   // No error boxes: a bad file is an error message, not a dialogue.
   const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -33,7 +67,7 @@ void *OpenLibrary(const std::string &path, std::string &why) {
   HMODULE handle = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(previousMode);
   if (handle == nullptr) {
-    why = LastSystemError();
+    why = LoadFailure(GetLastError());
   }
   return handle;
 }

@@ -93,6 +93,27 @@ Verdict FromOutput(const std::string &name, const std::string &output,
   return verdict;
 }
 
+// The prefix of the program's own messages on standard error.
+constexpr std::string_view kOwnPrefix = "standin: ";
+
+// Why a test's child ended without a verdict: the last line it wrote on its
+// standard error when that is the program's own (a crash, an early end, as
+// the commands report them), else how it ended. Whatever else it wrote
+// there goes on to this process's standard error.
+std::string ChildReason(const ProcessResult &run) {
+  std::string errors = run.mErrors;
+  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) {
+    errors.pop_back();
+  }
+  const std::size_t start = errors.find_last_of('\n') + 1;
+  if (errors.compare(start, kOwnPrefix.size(), kOwnPrefix) != 0) {
+    std::cerr << run.mErrors << std::flush;
+    return run.mHowEnded;
+  }
+  std::cerr << errors.substr(0, start) << std::flush;
+  return errors.substr(start + kOwnPrefix.size());
+}
+
 Verdict InThisProcess(const ValidationTest &test, const ValidateOptions &options) {
   const Outcome outcome = RunValidationTest(test, options);
   return {test.mName, outcome.mPassed ? VerdictWord::kPass : VerdictWord::kFail, outcome.mFigure,
@@ -105,6 +126,7 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
   ChildInput input;
   input.mInput = TestTask(test.mName, options);
   input.mEnvironment = ChildRoleEntry(ChildRole::kValidateTest);
+  input.mKeepErrors = true;  // read when it ends, for its reason
   const ProcessResult run = RunProcess(ProgramPath(), {}, kWatchdogSeconds, input);
   std::optional<VerdictWord> heard;
   Verdict verdict = FromOutput(test.mName, run.mOutput, heard);
@@ -119,8 +141,10 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
     verdict.mDetails.push_back("no verdict within " + std::to_string(kWatchdogSeconds) + " s");
   } else if (!heard || !run.mExited || run.mExitCode != 0) {
     verdict.mWord = VerdictWord::kCrash;
-    verdict.mDetails.push_back("the test process ended without a verdict: " + run.mHowEnded);
+    verdict.mDetails.push_back("the test process ended without a verdict: " + ChildReason(run));
+    return verdict;
   }
+  std::cerr << run.mErrors << std::flush;  // the module's own words, if any
   return verdict;
 }
 

@@ -1,6 +1,7 @@
 #include "ValidateTests.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "Exports.h"
@@ -44,11 +45,13 @@ Outcome TestExports(const ValidateOptions &options) {
     return outcome;
   }
   // Immediate binding: every symbol the module needs is resolved at load.
+  // A load that fails says why (an unresolved symbol, a missing library, a
+  // DllMain that refuses), in the detail.
   std::string loadError;
   const auto module = Module::Load(options.mModulePath, loadError);
   outcome.mFigure = "exported symbols " + std::to_string(names->size()) + " (" +
-                    Join(*names, ", ") + "), unresolved symbols at load " +
-                    (module ? "0" : "1 or more");
+                    Join(*names, ", ") + "), " +
+                    (module ? "unresolved symbols at load 0" : "the load failed");
   outcome.Expect(names->size() == 1 && names->front() == "GetActorInfo",
                  "the module must export GetActorInfo alone");
   outcome.Expect(module != nullptr, loadError);
@@ -64,6 +67,13 @@ struct Fills {
   std::vector<uint8_t> mFirst;
   std::vector<std::vector<void *>> mSlotValues = std::vector<std::vector<void *>>(kSlotCount);
 };
+
+// Whether the size bytes at at still hold fill, as the host left them.
+bool HoldsFill(const std::vector<uint8_t> &bytes, std::size_t at, std::size_t size, uint8_t fill) {
+  return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(at + size),
+                     [fill](uint8_t byte) { return byte == fill; });
+}
 
 Fills FillOnEachPattern(const Module &module, Outcome &outcome) {
   std::vector<bool> written(sizeof(ActorInfo), false);
@@ -84,9 +94,13 @@ Fills FillOnEachPattern(const Module &module, Outcome &outcome) {
     outcome.Expect(record.mCategory == tarvock::kCategory, "mCategory is not 'cntl'");
     outcome.Expect(record.mClassID == tarvock::kClassID, "mClassID is not 'uKzd'");
     outcome.Expect(record.mWord12 == tarvock::kWord12, "byte 12 does not hold 256");
-    outcome.Expect(
-        record.mActorName != nullptr && std::strcmp(record.mActorName, tarvock::kActorName) == 0,
-        "mActorName is not \"Tarvock\"");
+    // A name the module left unwritten holds the host's fill, no pointer
+    // to follow.
+    const bool nameWritten =
+        !HoldsFill(bytes, offsetof(ActorInfo, mActorName), sizeof record.mActorName, fill);
+    outcome.Expect(nameWritten && record.mActorName != nullptr &&
+                       std::strcmp(record.mActorName, tarvock::kActorName) == 0,
+                   "mActorName is not \"Tarvock\"");
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       void *value = nullptr;
       std::memcpy(&value, bytes.data() + SlotOffset(slot), sizeof value);

@@ -39,3 +39,62 @@ foreach(load_case
              EXIT 2 STDERR_MATCH "^${worker_said}standin: the module crashed: ${segv} in ${where}\n$")
   endforeach()
 endforeach()
+
+# validate carries the child's own reason in a test's verdict, and writes
+# nothing of it on standard error: a crash as load-time or unload code, an
+# abort, a breakpoint and an end of the process as the commands name them.
+set(no_verdict "the test process ended without a verdict: ")
+foreach(crash_case "load;crash;its load-time code" "unload;unloadcrash;its unload code")
+  list(GET crash_case 0 when)
+  list(GET crash_case 1 module)
+  list(GET crash_case 2 where)
+  cli_case(validate_crash_at_${when} STARTS_PROGRAMS ARGS validate --rounds 10
+           --module ${modules}/load_${module}_module.${suffix}
+           EXIT 1 STDERR_MATCH "^$"
+           STDOUT_MATCH "\nCRASH export surface: \n    ${no_verdict}the module crashed: ${segv} in ${where}\n(.*\n)?CRASH host faults: \n    ${no_verdict}the module crashed: ${segv} in ${where}\n0 passed, 8 failed\n$")
+endforeach()
+set(crashing_sound --module ${modules}/crashing_sound_module.${suffix})
+set(ended_by_abort "the module crashed: signal [0-9]+ \\(Aborted\\)")
+set(ended_by_exit "the module ended the process( \\(status 0\\))?")
+if(WIN32)
+  set(ended_by_breakpoint "the module crashed: exception 0x80000003")
+else()
+  set(ended_by_breakpoint "signal 5 \\(Trace/breakpoint trap\\)")
+endif()
+foreach(how abort breakpoint exit)
+  cli_case(validate_ended_by_${how} STARTS_PROGRAMS ARGS validate --rounds 10 ${crashing_sound}
+           EXIT 1 STDERR_MATCH "^$"
+           STDOUT_MATCH "\nCRASH lifecycle: \n    ${no_verdict}${ended_by_${how}}( in CreateActorData)?\n")
+  set_tests_properties(cli.validate_ended_by_${how} PROPERTIES ENVIRONMENT CRASH_BY=${how})
+endforeach()
+
+# A module that does not load is said to: its verdict does not claim an
+# unresolved symbol for a missing library or a DllMain that refuses; one
+# that another program is writing cannot be loaded by any test, and is an
+# error as for every command.
+cli_case(validate_missing_dependency STARTS_PROGRAMS ARGS validate --rounds 10
+         --module ${modules}/needs_absent_module.${suffix}
+         EXIT 1 STDOUT_MATCH "\nFAIL export surface: exported symbols 1 \\(GetActorInfo\\), the load failed\n    cannot load module [^\n]+: [^\n]*absent_dependency\\.${suffix}[^\n]*\n")
+if(WIN32)
+  cli_case(validate_dllmain_refuses STARTS_PROGRAMS ARGS validate --rounds 10
+           --module ${modules}/load_refuse_module.${suffix}
+           EXIT 1 STDOUT_MATCH "\nFAIL export surface: exported symbols 1 \\(GetActorInfo\\), the load failed\n    cannot load module [^\n]+: DllMain refused the load \\(the module's, or that of a DLL it needs\\)\n")
+  # A file of each case's own: one holder keeps the next out.
+  add_custom_target(module_being_written ALL
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarvock>
+            "${CMAKE_CURRENT_BINARY_DIR}/being-written-validate.dll"
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tarvock>
+            "${CMAKE_CURRENT_BINARY_DIR}/being-written-describe.dll"
+    DEPENDS tarvock VERBATIM)
+  foreach(written_case "validate;validate|--rounds|10" "describe;describe")
+    list(GET written_case 0 tag)
+    list(GET written_case 1 written_args)
+    string(REPLACE "|" ";" written_args "${written_args}")
+    cli_case(${tag}_module_being_written STARTS_PROGRAMS PROGRAM $<TARGET_FILE:hold_file>
+             WORKDIR ${CMAKE_CURRENT_BINARY_DIR}
+             ARGS --share-read being-written-${tag}.dll $<TARGET_FILE:standin> ${written_args}
+                  --module being-written-${tag}.dll
+             EXIT 2 STDOUT_MATCH "^$"
+             STDERR_MATCH "^standin: cannot load module being-written-${tag}.dll: the file is in use by another program\n$")
+  endforeach()
+endif()
