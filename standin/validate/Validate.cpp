@@ -97,16 +97,17 @@ Verdict FromOutput(const std::string &name, const std::string &output,
 constexpr std::string_view kOwnPrefix = "standin: ";
 
 // Why a test's child ended without a verdict: the last line it wrote on its
-// standard error when that is the program's own (a crash, an early end, as
-// the commands report them), else how it ended. Whatever else it wrote
-// there goes on to this process's standard error.
+// standard error when it ended with a status of its own and that line is
+// the program's (a crash, an early end, as the commands report them), else
+// how it ended. Whatever else it wrote there goes on to this process's
+// standard error.
 std::string ChildReason(const ProcessResult &run) {
   std::string errors = run.mErrors;
   while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) {
     errors.pop_back();
   }
   const std::size_t start = errors.find_last_of('\n') + 1;
-  if (errors.compare(start, kOwnPrefix.size(), kOwnPrefix) != 0) {
+  if (!run.mExited || errors.compare(start, kOwnPrefix.size(), kOwnPrefix) != 0) {
     std::cerr << run.mErrors << std::flush;
     return run.mHowEnded;
   }
