@@ -48,7 +48,7 @@ std::uintptr_t StackPointerOf(const void *context) noexcept {
 // A fault this close to the stack pointer is the stack's end: no pointer
 // the program follows lands beside it, and every frame pushed past the
 // end meets the guard just below it.
-constexpr std::uintptr_t kStackReach = 64 * 1024;
+constexpr std::uintptr_t kStackReach = std::uintptr_t{64} * 1024;
 
 bool IsStackOverflow(const void *address, const void *context) noexcept {
   const std::uintptr_t stack = StackPointerOf(context);
