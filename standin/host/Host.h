@@ -94,8 +94,11 @@ struct HeldBins {
   std::size_t mCount = 0;
 };
 
-// Only one Host is current at a time: the services carry no host context, so
-// they answer from the host constructed last.
+// Only one Host is current at a time: the services carry no host context
+// (the module hands them its own arguments and nothing of ours), so they
+// answer from the host constructed last. The thread that constructs it is
+// the one the services expect to be called on. The services are in
+// HostServices.cpp, the bookkeeping in Host.cpp, the bins in HostBins.cpp.
 class Host {
  public:
   Host();
@@ -103,6 +106,10 @@ class Host {
   Host(const Host &) = delete;
   Host &operator=(const Host &) = delete;
 
+  // The host the services answer from: the one constructed last and not yet
+  // destroyed, which gives the one before it back when it ends; null when
+  // there is none. A test's own service, which is handed no host either,
+  // finds it here too.
   static Host *Current();
 
   // Both in guarded storage: the module is handed them with every call.
