@@ -179,9 +179,7 @@ int ModuleChanged(const WorkerTask &task) {
 
 }  // namespace
 
-int RunCheckWorker() {
-  // Every failure from here on is said on the results, for the parent.
-  BeginRole(Role::kCheckWorker);
+int RunCheckWorker(ProcessRole &role) {
   WorkerTask task;
   std::string error;
   if (!ReadTask(ReadStandardInput, task, error)) {
@@ -189,7 +187,7 @@ int RunCheckWorker() {
     return kExitError;
   }
   EndWhenInputEnds();
-  ReportHangs(task.mHangAfter);
+  role.Begin(Role::kCheckWorker, task.mHangAfter);
   // The module file must hold what the check loaded before any of its code
   // runs here, and while it is loaded (the session compares before and after).
   if (FingerprintOf(task.mModulePath) != task.mModuleFile) {

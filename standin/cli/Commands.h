@@ -8,6 +8,7 @@
 
 #include "ExitStatus.h"
 #include "Msc.h"
+#include "Role.h"
 #include "Validate.h"
 
 namespace standin {
@@ -83,10 +84,11 @@ int RunCheck(const CheckOptions &options);
 int RunValidate(const ValidateOptions &options);
 
 // The child roles' entries (ChildRole.h), each reading its task from
-// standard input and beginning its role's reports once it knows them.
+// standard input and beginning its role (ProcessRole::Begin) once it knows
+// its hang limit.
 // A check worker: its findings on standard output.
-int RunCheckWorker();
+int RunCheckWorker(ProcessRole &role);
 // A validation test's child: the test's verdict on standard output.
-int RunValidateTest();
+int RunValidateTest(ProcessRole &role);
 
 }  // namespace standin

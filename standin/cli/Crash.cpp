@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <new>
 
 #include "Commands.h"
@@ -16,6 +15,7 @@
 #include "ModuleCall.h"
 #include "Output.h"
 #include "ProcessEnd.h"
+#include "Role.h"
 #include "Progress.h"
 #include "Signals.h"
 
@@ -170,11 +170,6 @@ void OnOutOfMemory() noexcept {
   text.WriteAndExit();
 }
 
-// Whether the program has reached its end.
-std::atomic<bool> sEnded{false};
-// Whether its failures are said on its results (a check worker).
-std::atomic<bool> sFailuresOnResults{false};
-
 // The process is ending before the program's end: the module's doing when
 // a handler is under way; exit status 2 whatever it asked for.
 [[noreturn]] void ReportEnd(bool statusKnown, int status) noexcept {
@@ -196,13 +191,13 @@ std::atomic<bool> sFailuresOnResults{false};
 
 #if defined(__GLIBC__)
 void OnExit(int status, void * /*unused*/) {
-  if (!sEnded.load()) {
+  if (!ProcessRole::Finished()) {
     ReportEnd(true, status);
   }
 }
 #else
 void OnExit() {
-  if (!sEnded.load()) {
+  if (!ProcessRole::Finished()) {
     ReportEnd(false, 0);
   }
 }
@@ -210,7 +205,7 @@ void OnExit() {
 
 // An end the C library's exit handlers never see (ExitProcess on Windows).
 void OnSystemEnd() noexcept {
-  if (!sEnded.load()) {
+  if (!ProcessRole::Finished()) {
     ReportEnd(false, 0);
   }
 }
@@ -224,26 +219,6 @@ void ReportEarlyEnds() {
   std::atexit(OnExit);
 #endif
   RunOnProcessEnd(OnSystemEnd);
-}
-
-void SayFailuresOnResults() noexcept {
-  sFailuresOnResults = true;
-}
-
-bool FailuresOnResults() noexcept {
-  return sFailuresOnResults.load();
-}
-
-void SayFailure(const std::string &text) {
-  if (FailuresOnResults()) {
-    std::cout << FailureText(text) << std::flush;
-  } else {
-    std::cerr << "standin: " << text << "\n";
-  }
-}
-
-void ReachedTheEnd() noexcept {
-  sEnded = true;
 }
 
 void ReportOutOfMemory() {
@@ -270,7 +245,7 @@ void ReportCrashes() {
 // Visible by default, as the build hides every symbol: otherwise the
 // linker cannot export them to the module (clang hides both, g++ _exit).
 extern "C" __attribute__((visibility("default"))) void _exit(int status) {
-  if (standin::InModuleCallOnThisThread() && !standin::sEnded.load()) {
+  if (standin::InModuleCallOnThisThread() && !standin::ProcessRole::Finished()) {
     standin::ReportEnd(true, status);
   }
   standin::EndProcessNow(status);

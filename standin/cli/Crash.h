@@ -3,8 +3,6 @@
 // on standard error, exit status 2.
 #pragma once
 
-#include <string>
-
 #include "ModuleCall.h"
 
 namespace standin {
@@ -38,18 +36,7 @@ void ReportOutOfMemory();
 // "standin: the module ended the process (status 0) in ApplyInputValue",
 // exit status 2, never with the status the module chose.
 void ReportEarlyEnds();
-// The program has reached its own end: what ends the process now is its own.
-void ReachedTheEnd() noexcept;
-
-// From now on the program's own failures (its crash, fault, hang and error
-// reports) are said on its results, as a check worker's protocol says them
-// ("failed REASON", WorkerProtocol.h), and not on standard error, which is
-// left to what the module prints.
-void SayFailuresOnResults() noexcept;
-bool FailuresOnResults() noexcept;
-// Says why the program fails, where its role says failures:
-// "standin: TEXT" on standard error, or the worker's failed line.
-void SayFailure(const std::string &text);
+// (ProcessRole::Finish says when the program has reached its own end.)
 
 // Called once a handler has made no host call for seconds; it ends the program.
 // calling: the handler kept calling the host, but asked for no bin it had

@@ -10,6 +10,7 @@
 #include "ModuleCall.h"
 #include "Output.h"
 #include "Progress.h"
+#include "Role.h"
 #include "WorkerProtocol.h"
 
 namespace standin {
@@ -37,7 +38,9 @@ class CrashText {
   // What a failure's line begins with where the role says it:
   // "standin: " on standard error, the worker protocol's "failed " on a
   // check worker's results.
-  void BeginFailure() noexcept { Add(FailuresOnResults() ? kWorkerFailed : "standin: "); }
+  void BeginFailure() noexcept {
+    Add(ProcessRole::FailuresOnResults() ? kWorkerFailed : "standin: ");
+  }
   void AddWhere() noexcept { AddWhere(CurrentModuleCall()); }
   void AddWhere(const char *handler) noexcept {
     if (handler != nullptr) {
@@ -50,7 +53,7 @@ class CrashText {
   [[noreturn]] void WriteAndExit(int to = kFailureChannel, int status = kExitError) noexcept {
     ClearProgressLine();
     if (to == kFailureChannel) {
-      to = FailuresOnResults() ? ResultsDescriptor() : 2;
+      to = ProcessRole::FailuresOnResults() ? ResultsDescriptor() : 2;
     }
     WriteAndEndProcess(to, mText, mLength, status);
   }

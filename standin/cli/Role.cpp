@@ -1,29 +1,40 @@
 #include "Role.h"
 
+#include <atomic>
+#include <iostream>
+
 #include "Console.h"
 #include "Crash.h"
 #include "Output.h"
+#include "WorkerProtocol.h"
 
 namespace standin {
 
-void BeginProcess() {
+namespace {
+
+// The process's one role's state: lock-free, for the reports that read it
+// from a signal handler or an exit handler.
+std::atomic<bool> sFinished{false};
+std::atomic<bool> sFailuresOnResults{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+}  // namespace
+
+ProcessRole::ProcessRole(ChildRole child) {
   UseBinaryStandardStreams();
   ReportOutOfMemory();
   UseCheckedStreams();
   ReportEarlyEnds();
+  sFailuresOnResults = child == ChildRole::kCheckWorker;
 }
 
-void BeginRole(Role role, int hangSeconds) {
+void ProcessRole::Begin(Role role, int hangSeconds) {
   switch (role) {
     case Role::kCommand:
+    case Role::kCheckWorker:
       ReportCrashes();
       ReportModuleFaults();
       ReportHangs(hangSeconds);
-      break;
-    case Role::kCheckWorker:
-      SayFailuresOnResults();
-      ReportCrashes();
-      ReportModuleFaults();
       break;
     case Role::kValidateParent:
       break;
@@ -35,6 +46,26 @@ void BeginRole(Role role, int hangSeconds) {
       ReportCrashes();
       ReportHangs(hangSeconds, ReportHangAsVerdict);
       break;
+  }
+}
+
+void ProcessRole::Finish() noexcept {
+  sFinished = true;
+}
+
+bool ProcessRole::Finished() noexcept {
+  return sFinished.load();
+}
+
+bool ProcessRole::FailuresOnResults() noexcept {
+  return sFailuresOnResults.load();
+}
+
+void SayFailure(const std::string &text) {
+  if (ProcessRole::FailuresOnResults()) {
+    std::cout << FailureText(text) << std::flush;
+  } else {
+    std::cerr << "standin: " << text << "\n";
   }
 }
 

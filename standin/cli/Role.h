@@ -1,8 +1,13 @@
-// The roles the program runs in, and what each role's process sets up once:
-// the crash, exit, fault and hang reports, in one place rather than in each
-// branch of main.
+// The role the program runs in, and the one object, made once in main, that
+// sets up the process for it: the crash, exit, fault and hang reports and
+// where its failures are said, in one place rather than in each branch of
+// main. The state those reports read is the object's, reached through its
+// functions, which a signal handler may call.
 #pragma once
 
+#include <string>
+
+#include "ChildRole.h"
 #include "ModuleCall.h"
 
 namespace standin {
@@ -15,20 +20,40 @@ enum class Role {
   kValidateChild,      // one validation test in a child process
 };
 
-// What every process sets up first, before it knows its role: standard
-// streams byte for byte and checked, the out-of-memory report, and the
-// report of an end before the program's own.
-void BeginProcess();
+class ProcessRole {
+ public:
+  // What every process sets up first, before it knows its role: standard
+  // streams byte for byte and checked, the out-of-memory report, and the
+  // report of an end before the program's own. A check worker says its
+  // failures on its results from here on, where its parent reads them.
+  explicit ProcessRole(ChildRole child);
+  ProcessRole(const ProcessRole &) = delete;
+  ProcessRole &operator=(const ProcessRole &) = delete;
 
-// Installs the reports of the role, once its options are read: a crash, a
-// fault of the module the host sees and a hang (after hangSeconds of
-// silence) end a command with its report on standard error; a check
-// worker's crash and faults too, said on its results, its hang limit being
-// known once its task is read; validate
-// --in-process reports crashes and hangs and weighs the module's faults in
-// its verdicts; a validation test's child reports a crash as a command
-// does, for its parent to carry in the verdict, and gives its hang as its
-// verdict.
-void BeginRole(Role role, int hangSeconds = kDefaultHangSeconds);
+  // Installs the reports of the role, once its options or its task are
+  // read: a crash, a fault of the module the host sees and a hang (after
+  // hangSeconds of silence) end a command or a check worker with its
+  // report; validate --in-process reports crashes and hangs and weighs the
+  // module's faults in its verdicts; a validation test's child reports a
+  // crash as a command does, for its parent to carry in the verdict, and
+  // gives its hang as its verdict. Once per process.
+  void Begin(Role role, int hangSeconds = kDefaultHangSeconds);
+
+  // The program has reached its own end: what ends the process now is its
+  // own, never the module's.
+  void Finish() noexcept;
+
+  // Whether the program has reached its own end.
+  static bool Finished() noexcept;
+  // Whether the program's own failures (its crash, fault, hang and error
+  // reports) are said on its results, as a check worker's protocol says
+  // them ("failed REASON", WorkerProtocol.h), rather than on standard
+  // error, which is then left to what the module prints.
+  static bool FailuresOnResults() noexcept;
+};
+
+// Says why the program fails, where its role says failures:
+// "standin: TEXT" on standard error, or the worker's failed line.
+void SayFailure(const std::string &text);
 
 }  // namespace standin

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "BinsFile.h"
-#include "Crash.h"
+#include "Role.h"
 #include "ProgramPaths.h"
 #include "Exports.h"
 #include "Options.h"

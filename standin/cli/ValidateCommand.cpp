@@ -123,7 +123,7 @@ int RunValidate(const ValidateOptions &given) {
   return failed == 0 ? kExitAllMatched : kExitSomeUnmatched;
 }
 
-int RunValidateTest() {
+int RunValidateTest(ProcessRole &role) {
   ValidateOptions options;
   std::string error;
   if (!ReadTestTask(ReadStandardInput, options, error)) {
@@ -131,7 +131,7 @@ int RunValidateTest() {
     return kExitError;
   }
   // A test run in a child process gives its hang as its verdict.
-  BeginRole(Role::kValidateChild, options.mHangAfter);
+  role.Begin(Role::kValidateChild, options.mHangAfter);
   return RunChildTest(options, std::cout, std::cerr);
 }
 

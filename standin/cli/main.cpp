@@ -184,13 +184,14 @@ CLI::App *AddValidate(CLI::App &app, standin::Arguments &args) {
   return command;
 }
 
-int RunValidate(const CLI::App &command, const standin::Arguments &args) {
+int RunValidate(standin::ProcessRole &role, const CLI::App &command,
+                const standin::Arguments &args) {
   standin::ValidateOptions options;
   if (!standin::ReadValidate(command, args, options)) {
     return kExitError;
   }
   // The tests run in this process end it as any command does.
-  standin::BeginRole(
+  role.Begin(
       options.mInProcess ? standin::Role::kValidateInProcess : standin::Role::kValidateParent,
       options.mHangAfter);
   return standin::RunValidate(options);
@@ -199,14 +200,15 @@ int RunValidate(const CLI::App &command, const standin::Arguments &args) {
 // Every command but validate: the command's options read, then the crash
 // and hang reports set up, then the command.
 template <typename Options>
-int RunWithReports(const CLI::App &command, const standin::Arguments &args,
+int RunWithReports(standin::ProcessRole &role, const CLI::App &command,
+                   const standin::Arguments &args,
                    bool (*read)(const CLI::App &, const standin::Arguments &, Options &),
                    int (*run)(const Options &)) {
   Options options;
   if (!read(command, args, options)) {
     return kExitError;
   }
-  standin::BeginRole(standin::Role::kCommand, options.mCommon.mHangAfter);
+  role.Begin(standin::Role::kCommand, options.mCommon.mHangAfter);
   return run(options);
 }
 
@@ -221,25 +223,25 @@ int RunDescribe(const DescribeOptions &options) {
   return standin::RunDescribe(options.mCommon);
 }
 
-int RunCommand(const CLI::App &app, const standin::Arguments &args) {
+int RunCommand(standin::ProcessRole &role, const CLI::App &app, const standin::Arguments &args) {
   const CLI::App &command = *app.get_subcommands().front();
   const std::string name = command.get_name();
   if (name == "validate") {
-    return RunValidate(command, args);
+    return RunValidate(role, command, args);
   }
   if (name == "find") {
-    return RunWithReports(command, args, standin::ReadFind, standin::RunFind);
+    return RunWithReports(role, command, args, standin::ReadFind, standin::RunFind);
   }
   if (name == "list") {
-    return RunWithReports(command, args, standin::ReadList, standin::RunList);
+    return RunWithReports(role, command, args, standin::ReadList, standin::RunList);
   }
   if (name == "check") {
-    return RunWithReports(command, args, standin::ReadCheck, standin::RunCheck);
+    return RunWithReports(role, command, args, standin::ReadCheck, standin::RunCheck);
   }
-  return RunWithReports(command, args, ReadDescribe, RunDescribe);
+  return RunWithReports(role, command, args, ReadDescribe, RunDescribe);
 }
 
-int Run(int argc, char **argv) {
+int Run(standin::ProcessRole &role, int argc, char **argv) {
   CLI::App app{
       "The stand-in host: loads the tarvock module as the host does, holds a show's "
       "bins, and shows what the actor publishes."};
@@ -268,21 +270,21 @@ int Run(int argc, char **argv) {
     return kExitError;
   }
   args.mNames.insert(args.mNames.end(), operands.begin(), operands.end());
-  return RunCommand(app, args);
+  return RunCommand(role, app, args);
 }
 
 // The one dispatcher: a child role's entry, when the program was started in
 // one (ChildRole.h), else the command line's command.
-int Dispatch(int argc, char **argv) {
-  switch (standin::ChildRoleOf(argc)) {
+int Dispatch(standin::ChildRole child, standin::ProcessRole &role, int argc, char **argv) {
+  switch (child) {
     case standin::ChildRole::kCheckWorker:
-      return standin::RunCheckWorker();
+      return standin::RunCheckWorker(role);
     case standin::ChildRole::kValidateTest:
-      return standin::RunValidateTest();
+      return standin::RunValidateTest(role);
     case standin::ChildRole::kNone:
       break;
   }
-  return Run(argc, argv);
+  return Run(role, argc, argv);
 }
 
 // A stream that failed, by name, with the system's reason as its first
@@ -316,7 +318,10 @@ int Finished(int status) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  standin::BeginProcess();
+  // The door (ChildRole.h) read once, and the process's one role made
+  // before anything else runs.
+  const standin::ChildRole child = standin::ChildRoleOf(argc);
+  standin::ProcessRole role(child);
   int status = kExitError;
   try {
     std::vector<std::string> arguments = standin::ProgramArguments(argc, argv);
@@ -326,13 +331,13 @@ int main(int argc, char **argv) {
       pointers.push_back(argument.data());
     }
     pointers.push_back(nullptr);
-    status = Dispatch(static_cast<int>(arguments.size()), pointers.data());
+    status = Dispatch(child, role, static_cast<int>(arguments.size()), pointers.data());
   } catch (const std::exception &e) {
     standin::SayFailure(e.what());
   } catch (...) {
     standin::SayFailure("unexpected failure");
   }
   const int finished = Finished(status);
-  standin::ReachedTheEnd();
+  role.Finish();
   return finished;
 }
