@@ -27,7 +27,8 @@ set(standin_platform_sources
   ${tarvock_root}/standin/platform/Quoting.cpp
   ${tarvock_root}/standin/platform/Signals.cpp
   $<IF:$<PLATFORM_ID:Windows>,${tarvock_root}/standin/platform/StandardOutputWindows.cpp,${tarvock_root}/standin/platform/StandardOutputPosix.cpp>
-  ${tarvock_root}/standin/platform/SystemError.cpp)
+  ${tarvock_root}/standin/platform/SystemError.cpp
+  ${tarvock_root}/standin/platform/Utf8Text.cpp)
 # What differs between the systems: one file per system for each concern.
 if(WIN32)
   set(standin_system Windows)

@@ -69,10 +69,10 @@ TEST_F(FilesTest, AFileThatDoesNotOpenSaysWhy) {
 
   std::string error;
   EXPECT_FALSE(standin::ExportedSymbols(missing, error).has_value());
-  // A message shows the path escaped, as every text that is not the program's own.
-  EXPECT_EQ(error, "cannot read " + standin::EscapedText(missing) + ": No such file or directory");
+  // A message shows the path with its letters, as it is written.
+  EXPECT_EQ(error, "cannot read " + missing + ": No such file or directory");
   EXPECT_FALSE(standin::ExportedSymbols(Utf8(mFolder), error).has_value());
-  EXPECT_EQ(error, "cannot read " + standin::EscapedText(Utf8(mFolder)) + ": Is a directory");
+  EXPECT_EQ(error, "cannot read " + Utf8(mFolder) + ": Is a directory");
 }
 
 TEST_F(FilesTest, TheExportReaderReadsAModuleNamedOutsideAscii) {
@@ -128,8 +128,7 @@ TEST_F(FilesTest, AModuleThatChangesItsOwnFileAsItLoadsIsRefused) {
   const auto session = standin::Session::Open(Utf8(copy), error);
   unsetenv("CHANGE_AT_LOAD");
   EXPECT_EQ(session, nullptr);
-  EXPECT_EQ(error,
-            "the module " + standin::EscapedText(Utf8(copy)) + " changed while it was loaded");
+  EXPECT_EQ(error, "the module " + Utf8(copy) + " changed while it was loaded");
   // Left alone, the same module loads.
   const fs::path alone = mFolder / fs::path(u8"left-alone.so");
   fs::copy_file(fs::path(TARVOCK_CHANGING_MODULE_FILE), alone);

@@ -50,7 +50,7 @@ bool Kept(const AscCues &cues, int list) {
 // lists left out, no cue kept.
 void FileWarnings(const AscCues &cues, std::vector<std::string> &out) {
   const AscShow &show = cues.mShow;
-  const std::string file = EscapedText(DisplayPath(cues.mPath));
+  const std::string file = AsWritten(DisplayPath(cues.mPath));
   for (const AscUnknown &unknown : show.mUnknown) {
     out.push_back(file + ":" + std::to_string(unknown.mLine) + ": unknown keyword " +
                   ShowName(unknown.mKeyword) + " skipped" +
@@ -103,7 +103,7 @@ std::optional<AscCues> LoadAscCues(const AscOptions &options) {
   cues.mPath = options.mPath;
   if (cues.mCueList >= 0 && FindList(cues.mShow, cues.mCueList) == nullptr) {
     const std::size_t lists = cues.mShow.mLists.size();
-    std::cerr << "standin: " << EscapedText(DisplayPath(options.mPath)) << " holds no list "
+    std::cerr << "standin: " << AsWritten(DisplayPath(options.mPath)) << " holds no list "
               << cues.mCueList << ": "
               << (lists == 0   ? "it holds no cue"
                   : lists == 1 ? "its one list is " + ListNumbers(cues.mShow)
@@ -161,7 +161,7 @@ std::vector<std::string> AscWarnings(const AscCues &cues, const AscFindings &fin
                   naming.mShown(form.mMedia, form.mBin) + " answers to " +
                   ShowName(form.mAnswersTo));
   }
-  const std::string file = EscapedText(DisplayPath(cues.mPath));
+  const std::string file = AsWritten(DisplayPath(cues.mPath));
   for (const std::size_t index : findings.mAgainst.mNotInFile) {
     const MscCue &recorded = findings.mRecording->mCues[index];
     out.push_back(MscCueText(recorded) + " (" +
@@ -173,7 +173,7 @@ std::vector<std::string> AscWarnings(const AscCues &cues, const AscFindings &fin
 
 std::string AscSummaryText(const AscCues &cues, const AscFindings &findings) {
   const AscShow &show = cues.mShow;
-  std::string text = "asc: " + EscapedText(DisplayPath(cues.mPath)) + ": ";
+  std::string text = "asc: " + AsWritten(DisplayPath(cues.mPath)) + ": ";
   if (cues.mCueList < 0) {
     text += Plural(show.mCues.size(), "cue", "cues") + " in " +
             Plural(show.mLists.size(), "list", "lists");

@@ -157,7 +157,7 @@ int RunCheck(const CheckOptions &options) {
     view.mDesk = &*deskView;
   }
   if (!options.mCuesPath.empty()) {
-    view.mCueList = EscapedText(DisplayPath(options.mCuesPath));
+    view.mCueList = AsWritten(DisplayPath(options.mCuesPath));
     view.mEmptyCueList = fileCues == 0;
   }
   if (common.mJson) {
@@ -172,7 +172,7 @@ namespace {
 
 int ModuleChanged(const WorkerTask &task) {
   SayFailure(std::string("the module ")
-                 .append(EscapedText(task.mModulePath))
+                 .append(AsWritten(task.mModulePath))
                  .append(" has changed since the check loaded it"));
   return kExitError;
 }

@@ -96,7 +96,7 @@ void PrintRecorded(const CheckView &view) {
     }
   }
   if (view.NothingRecorded()) {
-    std::cout << "warning: " << EscapedText(DisplayPath(view.mRecorded->mOptions.mPath))
+    std::cout << "warning: " << AsWritten(DisplayPath(view.mRecorded->mOptions.mPath))
               << " holds no MSC cue to look up for the device and format given\n";
   }
   std::cout << MscSummaryText(view.mRecorded->mOptions, read) << "\n";

@@ -152,7 +152,7 @@ std::unique_ptr<CueSource> LoadNameCues(const std::vector<std::string> &given,
   }
   // An empty cue list looks up nothing: never a silent success.
   if (cues->empty()) {
-    const std::string shown = EscapedText(DisplayPath(cuesPath));
+    const std::string shown = AsWritten(DisplayPath(cuesPath));
     if (given.empty() && !othersGiven) {
       std::cerr << "standin: the cue list " << shown
                 << " holds no cue: there is nothing to look up\n";
@@ -171,7 +171,7 @@ std::unique_ptr<CueSource> LoadDeskCues(const AscOptions &asc, bool othersGiven)
   }
   // A file that keeps no cue looks up nothing: never a silent success.
   if (cues->mKept.empty() && !othersGiven) {
-    std::cerr << "standin: " << EscapedText(DisplayPath(asc.mPath)) << " holds no cue"
+    std::cerr << "standin: " << AsWritten(DisplayPath(asc.mPath)) << " holds no cue"
               << (cues->mCueList >= 0 ? " in list " + std::to_string(cues->mCueList) : "")
               << ": there is nothing to look up\n";
     return nullptr;
@@ -186,7 +186,7 @@ std::unique_ptr<CueSource> LoadRecordedCues(const MscOptions &msc, bool namesGiv
   }
   // A recording that names no cue the device hears looks up nothing either.
   if (!NamesACue(*read)) {
-    const std::string shown = EscapedText(DisplayPath(msc.mPath));
+    const std::string shown = AsWritten(DisplayPath(msc.mPath));
     if (!namesGiven) {
       std::cerr << "standin: " << shown << " holds no MSC cue to look up for the device and "
                 << "format given: there is nothing to look up\n";

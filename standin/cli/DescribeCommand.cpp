@@ -50,7 +50,7 @@ void PrintIdentity(Session &session, Instance &actor) {
             << (record.mActorName != nullptr ? EscapedText(record.mActorName) : "(none)") << "\n"
             << "category  '" << EscapedText(FourChars(record.mCategory)) << "'\n"
             << "class     '" << EscapedText(FourChars(record.mClassID)) << "'\n"
-            << "module    " << EscapedText(session.ModulePath()) << "\n";
+            << "module    " << AsWritten(session.ModulePath()) << "\n";
   // A Windows module carries a version resource, an ELF module a version
   // note with the commit; either is read back from the file.
   const ModuleFileVersionInfo fileVersion = ModuleFileVersion(session.ModulePath());

@@ -132,7 +132,7 @@ std::string MscSummaryText(const MscOptions &options, const MscRead &read) {
         (commands.empty() ? " (" : ", ") + std::to_string(count) + " " + MscCommandName(command);
   }
   commands += commands.empty() ? "" : ")";
-  std::string text = "msc: " + EscapedText(DisplayPath(options.mPath)) + ": " +
+  std::string text = "msc: " + AsWritten(DisplayPath(options.mPath)) + ": " +
                      std::to_string(messages) + (messages == 1 ? " MSC message" : " MSC messages") +
                      commands + ", " + std::to_string(read.mNotHeard) +
                      " more for other devices or formats, " + std::to_string(read.mOtherSysEx) +

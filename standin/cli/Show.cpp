@@ -70,7 +70,7 @@ std::unique_ptr<Session> OpenSession(const CommonOptions &common) {
   // never handed to the system's loader, whose words for it may say little.
   if (const std::string fault = ModuleFileFault(path); !fault.empty()) {
     SayFailure(
-        std::string("cannot load module ").append(EscapedText(path)).append(": ").append(fault));
+        std::string("cannot load module ").append(AsWritten(path)).append(": ").append(fault));
     return nullptr;
   }
   auto session = Session::Open(path, error, true);

@@ -95,12 +95,12 @@ int RunValidate(const ValidateOptions &given) {
     fault = LibraryFileInUse(options.mModulePath);
   }
   if (!fault.empty()) {
-    std::cerr << "standin: cannot load module " << EscapedText(options.mModulePath) << ": " << fault
+    std::cerr << "standin: cannot load module " << AsWritten(options.mModulePath) << ": " << fault
               << "\n";
     return kExitError;
   }
   if (!options.mJson) {
-    std::cout << "validating " << EscapedText(options.mModulePath) << " (seed " << options.mSeed
+    std::cout << "validating " << AsWritten(options.mModulePath) << " (seed " << options.mSeed
               << ", " << options.mRounds << " rounds" << (options.mInProcess ? ", in process" : "")
               << ")\n"
               << std::flush;

@@ -251,7 +251,7 @@ std::optional<std::vector<std::string>> ExportedSymbols(const std::string &path,
   if (LooksPe(*file)) {
     return PeExports(*file, error);
   }
-  error = EscapedText(path) + " is neither an ELF nor a PE file";
+  error = AsWritten(path) + " is neither an ELF nor a PE file";
   return std::nullopt;
 }
 

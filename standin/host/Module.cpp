@@ -33,9 +33,9 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
     // The system says only that a module was not found, of a file that is
     // there: the import table tells which library it needs is missing.
     const std::string missing = MissingImport(path);
-    error = "cannot load module " + EscapedText(path) + ": " +
-            (missing.empty() ? EscapedText(why)
-                             : "it needs " + EscapedText(missing) +
+    error = "cannot load module " + AsWritten(path) + ": " +
+            (missing.empty() ? AsWritten(why)
+                             : "it needs " + AsWritten(missing) +
                                    ", which is neither beside it nor on the system's search path");
     return nullptr;
   }
@@ -43,7 +43,7 @@ std::unique_ptr<Module> Module::Load(const std::string &path, std::string &error
   const LibraryFunction found = FindLibraryFunction(handle, "GetActorInfo");
   std::memcpy(&entry, &found, sizeof entry);
   if (entry == nullptr) {
-    error = "module " + EscapedText(path) + " has no GetActorInfo";
+    error = "module " + AsWritten(path) + " has no GetActorInfo";
     CloseModuleLibrary(handle);
     return nullptr;
   }

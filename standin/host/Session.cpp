@@ -49,14 +49,14 @@ std::unique_ptr<Session> Session::Open(const std::string &modulePath, std::strin
   }
   const auto after = FingerprintOf(modulePath);
   if (!before || !after || *before != *after) {
-    error = "the module " + EscapedText(modulePath) + " changed while it was loaded";
+    error = "the module " + AsWritten(modulePath) + " changed while it was loaded";
     return nullptr;
   }
   session->mModuleFile = *after;
   const char *why = nullptr;
   if (const char *unset =
           requireHandlers ? UnsetHandler(session->mModule->Record(), why) : nullptr) {
-    error = "module " + EscapedText(modulePath) + " has no " + unset + " handler: " + why;
+    error = "module " + AsWritten(modulePath) + " has no " + unset + " handler: " + why;
     return nullptr;
   }
   // The self-description needs no instance data: ask an uncreated instance.

@@ -22,7 +22,7 @@ namespace {
 constexpr const char *kStandardInput = "-";
 
 std::string CannotRead(const std::string &path, const std::string &why) {
-  return "cannot read " + EscapedText(DisplayPath(path)) + ": " + EscapedText(why);
+  return "cannot read " + AsWritten(DisplayPath(path)) + ": " + AsWritten(why);
 }
 
 #if defined(_WIN32)

@@ -18,8 +18,9 @@ bool IsInUse(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
-// The loader's reason, where the system's words say little of it.
-std::string LoadFailure(DWORD error) {
+// The loader's reason, where the system's words say little of it; the
+// system's own with the module's name where they have a place for it.
+std::string LoadFailure(DWORD error, const std::string &path) {
   if (IsInUse(error)) {
     return kInUse;
   }
@@ -27,7 +28,7 @@ std::string LoadFailure(DWORD error) {
     return "DllMain refused the load (the module's, or that of a DLL it needs)";
   }
   SetLastError(error);
-  return LastSystemError();
+  return LastSystemError(path);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void *OpenLibrary(const std::string &path, std::string &why) {
   HMODULE handle = LoadLibraryExW(full.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(previousMode);
   if (handle == nullptr) {
-    why = LoadFailure(GetLastError());
+    why = LoadFailure(GetLastError(), path);
   }
   return handle;
 }

@@ -33,7 +33,7 @@ void KeepErrors(const char *bytes, std::size_t size, ProcessResult &result) {
 }
 
 std::string CannotStart(const std::string &program, const std::string &why) {
-  return "cannot start " + EscapedText(program) + ": " + why;
+  return "cannot start " + AsWritten(program) + ": " + AsWritten(why);
 }
 
 }  // namespace child_process

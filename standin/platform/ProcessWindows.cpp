@@ -281,13 +281,13 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
   ProcessResult result;
   ChildPipes pipes;
   if (!pipes.Make(given.mKeepErrors)) {
-    result.mHowEnded = CannotStart(program, LastSystemError());
+    result.mHowEnded = CannotStart(program, LastSystemError(program));
     return result;
   }
   PROCESS_INFORMATION process{};
   const bool started = StartChild(program, args, given.mEnvironment, pipes.mInRead, pipes.mOutWrite,
                                   pipes.mErrWrite, process);
-  const std::string why = started ? std::string() : LastSystemError();
+  const std::string why = started ? std::string() : LastSystemError(program);
   ChildPipes::CloseIf(pipes.mOutWrite);
   ChildPipes::CloseIf(pipes.mInRead);
   ChildPipes::CloseIf(pipes.mErrWrite);

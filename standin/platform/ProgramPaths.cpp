@@ -104,7 +104,7 @@ std::string MissingDefaultModule() {
     if (std::filesystem::exists(FileSystemPath(places[i]), ignored)) {
       return {};
     }
-    list += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + EscapedText(places[i]);
+    list += (i == 0 ? "" : i + 1 == places.size() ? " and " : ", ") + AsWritten(places[i]);
   }
   return std::string("cannot find the module ") + kModuleFile + ": looked for it at " + list +
          " (give its path with --module FILE)";

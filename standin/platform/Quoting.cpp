@@ -1,5 +1,7 @@
 #include "Quoting.h"
 
+#include "Utf8Text.h"
+
 namespace standin {
 
 namespace {
@@ -57,6 +59,29 @@ std::string EscapedText(const std::string &text) {
   std::string out;
   for (const char c : text) {
     AppendEscaped(out, c, false);
+  }
+  return out;
+}
+
+std::string AsWritten(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const Utf8Sequence sequence = ReadUtf8(text.data() + at, text.size() - at);
+    const char32_t code = sequence.mCode;
+    const bool control = code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F);
+    if (sequence.mLength > 0 && !control && code != '<') {
+      out.append(text, at, sequence.mLength);
+      at += sequence.mLength;
+      continue;
+    }
+    // A control character is marked byte by byte, as a broken sequence is.
+    const std::size_t marked = sequence.mLength > 0 ? sequence.mLength : 1;
+    for (std::size_t i = 0; i < marked; ++i) {
+      out.append("<").append(Hex(std::string_view(text).substr(at + i, 1))).append(">");
+    }
+    at += marked;
   }
   return out;
 }

@@ -379,7 +379,7 @@ std::optional<AscShow> LoadAsc(const std::string &path, std::string &error) {
   if (!file.Open(path, error)) {
     return std::nullopt;
   }
-  auto show = ParseAsc(file.Stream(), EscapedText(DisplayPath(path)), error);
+  auto show = ParseAsc(file.Stream(), AsWritten(DisplayPath(path)), error);
   // A read that failed ends the file short, whatever was made of its start.
   if (std::string why; !file.ReadWell(why)) {
     error = why;

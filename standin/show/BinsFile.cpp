@@ -337,7 +337,7 @@ std::optional<Bins> ParseBins(std::istream &in, const std::string &fileName,
 std::optional<Bins> LoadBinsFile(const std::string &path, const MediaWords &words,
                                  std::string &error, std::vector<std::string> *notes) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseBins(in, EscapedText(DisplayPath(path)), words, error, notes);
+    return ParseBins(in, AsWritten(DisplayPath(path)), words, error, notes);
   });
 }
 
@@ -388,7 +388,7 @@ std::optional<std::vector<std::string>> ParseNameList(std::istream &in, const st
 std::optional<std::vector<std::string>> LoadNameList(const std::string &path, std::string &error,
                                                      std::vector<std::string> *notes) {
   return ParseFile(path, error, [&](std::istream &in) {
-    return ParseNameList(in, EscapedText(DisplayPath(path)), error, notes);
+    return ParseNameList(in, AsWritten(DisplayPath(path)), error, notes);
   });
 }
 

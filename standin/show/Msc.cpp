@@ -306,7 +306,7 @@ std::optional<MscRead> LoadMsc(const std::string &path, const MscListener &liste
   if (!file.Open(path, error)) {
     return std::nullopt;
   }
-  auto read = ReadMsc(*file.Stream().rdbuf(), EscapedText(DisplayPath(path)), listener, error);
+  auto read = ReadMsc(*file.Stream().rdbuf(), AsWritten(DisplayPath(path)), listener, error);
   // A read that failed ended the stream early: its reason, not the fault
   // that an early end looks like.
   if (!file.ReadWell(error)) {

@@ -106,5 +106,5 @@ cli_case(help_check_asc ARGS check --help EXIT 0 STDOUT_MATCH "\n +--asc [^\n]+\
 file(COPY_FILE ${CMAKE_CURRENT_SOURCE_DIR}/${desk_asc} "${unicode_folder}/卓 été.asc")
 cli_case(unicode_check_asc STARTS_PROGRAMS PROGRAM "${unicode_program}" WORKDIR "${unicode_folder}"
          ARGS check --bins ${CMAKE_CURRENT_SOURCE_DIR}/${show} --media video --asc "卓 été.asc" --jobs 2
-         EXIT 1 STDOUT_MATCH "\ncue 10 list 1 \"Storm\" \\(line 11\\): video delimited bin 3 \"10:Thunder\", prefix bin 2 \"100:Finale\": differs between modes\n.*\nasc: [^\n]+\\\\xc3\\\\xa9t\\\\xc3\\\\xa9\\.asc: 5 cues in 2 lists ")
+         EXIT 1 STDOUT_MATCH "\ncue 10 list 1 \"Storm\" \\(line 11\\): video delimited bin 3 \"10:Thunder\", prefix bin 2 \"100:Finale\": differs between modes\n.*\nasc: 卓 été\\.asc: 5 cues in 2 lists ")
 set_tests_properties(cli.unicode_check_asc PROPERTIES ENVIRONMENT LC_ALL=C.UTF-8)

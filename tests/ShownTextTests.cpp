@@ -1,0 +1,88 @@
+// Text as the program shows it to a person: paths and the system's words
+// with their letters and only what is no text marked; a system message's
+// insert given the name it stands for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Quoting.h"
+#include "SystemError.h"
+#include "Utf8Text.h"
+
+namespace {
+
+struct Shown {
+  const char *mText;
+  const char *mShown;
+};
+
+TEST(AsWritten, ShowsLettersAndMarksOnlyWhatIsNoText) {
+  const Shown cases[] = {
+      // Letters and a Windows path's backslashes as they are.
+      {"dir \xc3\xa9\\tarv.dll", "dir \xc3\xa9\\tarv.dll"},
+      {"C:\\x41\\new\\\xe9\x9b\xb7\xe9\xb3\xb4", "C:\\x41\\new\\\xe9\x9b\xb7\xe9\xb3\xb4"},
+      {"emoji \xf0\x9f\x98\x80.bins", "emoji \xf0\x9f\x98\x80.bins"},
+      {"quote\"d 'name'", "quote\"d 'name'"},
+      // Control characters, byte by byte: C0, DEL and C1 (U+009B is CSI).
+      {"a\tb\nc\x1b[31m", "a<09>b<0a>c<1b>[31m"},
+      {"del\x7f", "del<7f>"},
+      {"csi\xc2\x9b"
+       "31m",
+       "csi<c2><9b>31m"},
+      {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
+      // Bytes that are no part of valid UTF-8: a lone one, one cut short by
+      // the end, a longer form than needed, a surrogate (a Windows name's
+      // unpaired one, as WTF-8 writes it), past U+10FFFF.
+      {"bad\xff", "bad<ff>"},
+      {"caf\xc3", "caf<c3>"},
+      {"\xe9\x9b", "<e9><9b>"},
+      {"\xc0\xaf", "<c0><af>"},
+      {"\xed\xa0\x80", "<ed><a0><80>"},
+      {"\xf4\x90\x80\x80", "<f4><90><80><80>"},
+      {"\xc3\xa9\x80", "\xc3\xa9<80>"},
+      // The mark's own opening, so that a name's "<09>" is not a tab.
+      {"a<09>b", "a<3c>09>b"},
+      {"", ""},
+  };
+  for (const Shown &c : cases) {
+    EXPECT_EQ(standin::AsWritten(c.mText), c.mShown) << standin::Hex(c.mText);
+  }
+}
+
+struct Filled {
+  const char *mMessage;
+  const char *mName;
+  const char *mFilled;
+};
+
+TEST(FilledInserts, GivesTheNameWhereTheMessageHasAPlaceForIt) {
+  const Filled cases[] = {
+      {"Bad EXE format for %1.", "C:\\dir \xc3\xa9\\tarv.dll",
+       "Bad EXE format for C:\\dir \xc3\xa9\\tarv.dll."},
+      {"Fehlerhaftes EXE-Format f\xc3\xbcr %1.", "a.dll",
+       "Fehlerhaftes EXE-Format f\xc3\xbcr a.dll."},
+      {"%1 \xe3\x81\xae EXE", "a.dll", "a.dll \xe3\x81\xae EXE"},
+      {"%1!s! is %1", "n", "n is n"},
+      {"%1!s", "n", "n!s"},
+      {"%2 and %1", "n", "%2 and n"},
+      {"%10 is another insert", "n", "%10 is another insert"},
+      {"no name for %1", "", "no name for %1"},
+      {"100% sure", "n", "100% sure"},
+  };
+  for (const Filled &c : cases) {
+    EXPECT_EQ(standin::FilledInserts(c.mMessage, c.mName), c.mFilled) << c.mMessage;
+  }
+}
+
+TEST(ReadUtf8, SaysWhetherTheEndCutAValidStartShort) {
+  EXPECT_TRUE(standin::ReadUtf8("\xe9", 1).mCutShort);
+  EXPECT_TRUE(standin::ReadUtf8("\xf0\x9f\x98", 3).mCutShort);
+  EXPECT_FALSE(standin::ReadUtf8("\xed\xa0", 2).mCutShort);  // a surrogate's start
+  EXPECT_FALSE(standin::ReadUtf8("\xe0\x80", 2).mCutShort);  // a longer form than needed
+  EXPECT_FALSE(standin::ReadUtf8("\xff", 1).mCutShort);
+  const standin::Utf8Sequence whole = standin::ReadUtf8("\xf0\x9f\x98\x80", 4);
+  EXPECT_EQ(whole.mLength, 4U);
+  EXPECT_EQ(whole.mCode, U'\U0001F600');
+}
+
+}  // namespace
