@@ -1,6 +1,7 @@
 // Text as the program shows it to a person: paths and the system's words
 // with their letters and only what is no text marked; a system message's
-// insert given the name it stands for.
+// insert given the name it stands for; and UTF-8 written in pieces turned
+// into UTF-16 for a Windows console, whatever the pieces cut.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,49 @@ TEST(FilledInserts, GivesTheNameWhereTheMessageHasAPlaceForIt) {
   for (const Filled &c : cases) {
     EXPECT_EQ(standin::FilledInserts(c.mMessage, c.mName), c.mFilled) << c.mMessage;
   }
+}
+
+std::u16string Converted(standin::Utf16Pieces &pieces, const std::string &bytes) {
+  char16_t units[standin::Utf16Pieces::kMostUnits];
+  const std::size_t count = pieces.Convert(bytes.data(), bytes.size(), units);
+  return {units, count};
+}
+
+TEST(Utf16Pieces, ACharacterCutBetweenTwoWritesComesWhole) {
+  const std::string text = "12:\xe9\x9b\xb7\xe9\xb3\xb4 caf\xc3\xa9 \xf0\x9f\x98\x80!";
+  const std::u16string wide = u"12:\u96f7\u9cf4 caf\u00e9 \U0001F600!";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    standin::Utf16Pieces pieces;
+    const std::u16string first = Converted(pieces, text.substr(0, cut));
+    EXPECT_EQ(first + Converted(pieces, text.substr(cut)), wide) << "cut at " << cut;
+  }
+  // One byte a write.
+  standin::Utf16Pieces pieces;
+  std::u16string joined;
+  for (const char c : text) {
+    joined += Converted(pieces, std::string(1, c));
+  }
+  EXPECT_EQ(joined, wide);
+}
+
+TEST(Utf16Pieces, WhatIsNotUtf8IsAReplacementCharacter) {
+  standin::Utf16Pieces pieces;
+  EXPECT_EQ(Converted(pieces,
+                      "bad\xff"
+                      "end"),
+            u"bad\uFFFDend");
+  // A start that the next write does not go on with.
+  EXPECT_EQ(Converted(pieces, "caf\xc3"), u"caf");
+  EXPECT_EQ(Converted(pieces, "e"),
+            u"\uFFFD"
+            u"e");
+  EXPECT_EQ(Converted(pieces, "\xed\xa0\x80."), u"\uFFFD\uFFFD\uFFFD.");
+  // The most one call takes, every byte a character of three.
+  std::string most;
+  while (most.size() + 3 <= standin::Utf16Pieces::kMostBytes) {
+    most += "\xe9\x9b\xb7";
+  }
+  EXPECT_EQ(Converted(pieces, most), std::u16string(most.size() / 3, u'\u96f7'));
 }
 
 TEST(ReadUtf8, SaysWhetherTheEndCutAValidStartShort) {

@@ -154,8 +154,15 @@ void ProgressLine::Draw(bool last) {
   if (shown > text.size()) {
     line.append(shown - text.size(), ' ');
   }
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+  // Through the writer of messages, which on Windows writes to a console
+  // as it must.
+  for (std::size_t at = 0; at < line.size();) {
+    const long long written = WriteToDescriptor(2, line.data() + at, line.size() - at);
+    if (written <= 0) {
+      break;
+    }
+    at += static_cast<std::size_t>(written);
+  }
 }
 
 }  // namespace standin

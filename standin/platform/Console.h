@@ -20,11 +20,13 @@ void UseBinaryStandardStreams();
 
 // One write of up to size bytes to a descriptor, as the system answers it:
 // how many were written, or negative with errno set. A pipe whose reader
-// has gone is EPIPE on every system. Allocates nothing, safe in a signal
-// handler.
+// has gone is EPIPE on every system. The bytes are UTF-8: to a file or a
+// pipe they go as they are; to a Windows console, which would read them in
+// its own code page, as UTF-16 (a character one write cuts short is held
+// for the next). Allocates nothing, safe in a signal handler.
 long long WriteToDescriptor(int descriptor, const char *bytes, std::size_t size) noexcept;
 
-// Whether standard error is a terminal, and its columns as they are now (it
+// Whether standard error is a terminal (on Windows a console), and its columns as they are now (it
 // may be resized while the program runs); 80 when the system does not say.
 bool ErrorIsTerminal();
 std::size_t TerminalColumns();

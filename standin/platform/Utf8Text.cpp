@@ -43,4 +43,41 @@ Utf8Sequence ReadUtf8(const char *bytes, std::size_t size) noexcept {
   return {length, code, false};
 }
 
+std::size_t Utf16Pieces::Convert(const char *bytes, std::size_t size, char16_t *out) noexcept {
+  char work[kMostBytes + sizeof mHeld];
+  std::size_t count = 0;
+  for (; count < mHeldCount; ++count) {
+    work[count] = mHeld[count];
+  }
+  for (std::size_t i = 0; i < size && i < kMostBytes; ++i) {
+    work[count++] = bytes[i];
+  }
+  mHeldCount = 0;
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < count) {
+    const Utf8Sequence sequence = ReadUtf8(work + at, count - at);
+    if (sequence.mCutShort) {
+      for (; at < count; ++at) {
+        mHeld[mHeldCount++] = work[at];
+      }
+      break;
+    }
+    if (sequence.mLength == 0) {
+      out[units++] = u'\uFFFD';
+      ++at;
+      continue;
+    }
+    if (sequence.mCode >= 0x10000) {
+      const char32_t above = sequence.mCode - 0x10000;
+      out[units++] = static_cast<char16_t>(0xD800 + (above >> 10));
+      out[units++] = static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+    } else {
+      out[units++] = static_cast<char16_t>(sequence.mCode);
+    }
+    at += sequence.mLength;
+  }
+  return units;
+}
+
 }  // namespace standin

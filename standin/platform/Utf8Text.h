@@ -1,5 +1,5 @@
 // Reading UTF-8 byte by byte, on every system: for showing text with its
-// letters.
+// letters, and for writing it to a console that takes UTF-16.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +16,25 @@ struct Utf8Sequence {
   bool mCutShort = false;
 };
 Utf8Sequence ReadUtf8(const char *bytes, std::size_t size) noexcept;
+
+// UTF-8 written in pieces, one write after another, as UTF-16: a sequence
+// that one piece cuts short is held until the next brings its end. A byte
+// that is no part of a valid sequence is U+FFFD. Allocates nothing, and
+// keeps its buffers small: a crash report may be written on what is left
+// of an overflowed stack.
+class Utf16Pieces {
+ public:
+  // The most bytes one call takes, and the room its answer needs.
+  static constexpr std::size_t kMostBytes = 256;
+  static constexpr std::size_t kMostUnits = kMostBytes + 3;
+
+  // Converts up to kMostBytes bytes, with what the last call held, into
+  // out (room for kMostUnits); answers the count of units written.
+  std::size_t Convert(const char *bytes, std::size_t size, char16_t *out) noexcept;
+
+ private:
+  char mHeld[3] = {};
+  std::size_t mHeldCount = 0;
+};
 
 }  // namespace standin

@@ -27,4 +27,22 @@ if(WIN32)
     set_tests_properties(cli.system_reason_${tag} PROPERTIES ENVIRONMENT LC_ALL=${language})
   endforeach()
 
+  # On a console the program's text shows with its letters, results and
+  # messages alike, where its UTF-8 bytes would show in the console's code
+  # page ("12:Θ¢╖Θ│┤", "caf├⌐").
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/letters.bins "[video]\n11:café\n12:雷鳴\n")
+  cli_case(console_results PROGRAM $<TARGET_FILE:console_screen> WORKDIR ${CMAKE_CURRENT_BINARY_DIR}
+           ARGS $<TARGET_FILE:standin> find --bins letters.bins --json 12 11
+           EXIT 0 STDOUT_MATCH "\n *\"binName\": \"12:雷鳴\",\n.*\n *\"binName\": \"11:café\",\n")
+  cli_case(console_messages PROGRAM $<TARGET_FILE:console_screen> WORKDIR ${CMAKE_CURRENT_BINARY_DIR}
+           ARGS $<TARGET_FILE:standin> find --bins "雷鳴 café.bins" 1
+           EXIT 2 STDOUT_MATCH "^standin: cannot read 雷鳴 café\\.bins: No such file or directory\n$")
+  # The console is written a few hundred bytes at a time: a character that
+  # one write cuts (in the first name, at the output's 256th byte) shows
+  # whole.
+  string(REPEAT "雷" 50 run)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/runs.bins "[video]\n1:x${run}\n2:${run}\n")
+  cli_case(console_cut_characters PROGRAM $<TARGET_FILE:console_screen>
+           WORKDIR ${CMAKE_CURRENT_BINARY_DIR} ARGS $<TARGET_FILE:standin> list --bins runs.bins --json
+           EXIT 0 STDOUT_MATCH "\n *\"name\": \"1:x${run}\"\n.*\n *\"name\": \"2:${run}\"\n")
 endif()
