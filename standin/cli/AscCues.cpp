@@ -96,7 +96,7 @@ std::optional<AscCues> LoadAscCues(const AscOptions &options) {
     return std::nullopt;
   }
   if (show->mEndedWithMark) {
-    std::cerr << "standin: note: " << EscapedText(DisplayPath(options.mPath))
+    std::cerr << "standin: note: " << AsWritten(DisplayPath(options.mPath))
               << ": its last byte, 0x1A (Ctrl-Z), is an old end-of-file mark: left out\n";
   }
   cues.mShow = std::move(*show);
