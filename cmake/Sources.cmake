@@ -35,7 +35,7 @@ if(WIN32)
 else()
   set(standin_system Posix)
 endif()
-foreach(concern Console Crashes Library MemoryRoom Pages Process ProcessEnd)
+foreach(concern Console Crashes Descendants Library MemoryRoom Pages Process ProcessEnd)
   list(APPEND standin_platform_sources
        ${tarvock_root}/standin/platform/${concern}${standin_system}.cpp)
 endforeach()
@@ -56,7 +56,8 @@ set(standin_host_sources
   ${tarvock_root}/standin/host/ModuleCall.cpp
   ${tarvock_root}/standin/host/ModuleFile.cpp
   ${tarvock_root}/standin/host/Properties.cpp
-  ${tarvock_root}/standin/host/Session.cpp)
+  ${tarvock_root}/standin/host/Session.cpp
+  ${tarvock_root}/standin/host/StartedProcesses.cpp)
 set(standin_host_include_dirs ${tarvock_root}/host ${tarvock_root}/standin/host)
 
 # Reading a show and its cues: the bins file and cue list, a desk's show

@@ -21,6 +21,11 @@
 //                            trigger is done, queries the host every 10 ms
 //                            for ever; later triggers wait for its first call
 //   kEndsThread              (not on Windows) each trigger ends its thread
+//   kForksSleeps             each trigger starts a process that sleeps for an
+//                            hour, its descriptors closed (on Windows with
+//                            CreateProcess, inheriting no handle)
+//   kForksKeepsPipe          the same, the process holding every descriptor
+//                            (handle) it was given: the pipes of a worker too
 //   kRaisesAlarm, kRaisesPipe, kKillsItself
 //                            (not on Windows) SIGALRM or SIGPIPE raised, or
 //                            SIGTERM sent to its own process id
@@ -30,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "FaultyModuleRecord.h"
 
@@ -67,7 +73,9 @@ enum class Fault {
   kKillsItself,
   kThreadCalls,
   kThreadKeepsCalling,
-  kEndsThread
+  kEndsThread,
+  kForksSleeps,
+  kForksKeepsPipe
 };
 constexpr Fault kFault = Fault::HOST_FAULT;
 
@@ -187,6 +195,50 @@ void AskFromAnotherThread(HostParams *params, ActorInfo *info, bool forever) {
 #endif
 }
 
+#if defined(_WIN32)
+// What the started process runs: an hour's sleep, in this very module, which
+// the system's rundll32 loads.
+extern "C" __declspec(dllexport) void CALLBACK SleepAnHour(HWND, HINSTANCE, LPSTR, int) {
+  Sleep(3600 * 1000);
+}
+
+void StartSleeper(bool keepHandles) {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCWSTR>(&StartSleeper), &self);
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(self, path, MAX_PATH);
+  wchar_t system[MAX_PATH];
+  GetSystemDirectoryW(system, MAX_PATH);
+  wchar_t command[3 * MAX_PATH];
+  swprintf(command, 3 * MAX_PATH, L"\"%ls\\rundll32.exe\" \"%ls\",SleepAnHour", system, path);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(nullptr, command, nullptr, nullptr, keepHandles ? TRUE : FALSE, 0, nullptr,
+                     nullptr, &startup, &process) != 0) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+#else
+// Forks a child that sleeps for an hour, with or without the descriptors it
+// inherits; between fork and its end it calls only what is safe there.
+void StartSleeper(bool keepDescriptors) {
+  if (fork() == 0) {
+    if (!keepDescriptors) {
+      for (int fd = 0; fd < 1024; ++fd) {
+        close(fd);
+      }
+    }
+    const timespec hour{3600, 0};
+    nanosleep(&hour, nullptr);
+    raise(SIGKILL);
+  }
+}
+#endif
+
 void Publish(HostParams *params, uint32_t propertiesRef, int32_t output, int32_t payload) {
   Value value{};
   value.mType = kValueTypeInt;
@@ -229,6 +281,12 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
         break;
       case Fault::kThreadCalls:
         AskFromAnotherThread(params, ioActorInfo, false);
+        break;
+      case Fault::kForksSleeps:
+        StartSleeper(false);
+        break;
+      case Fault::kForksKeepsPipe:
+        StartSleeper(true);
         break;
       case Fault::kThreadKeepsCalling:
         AskFromAnotherThread(params, ioActorInfo, true);

@@ -165,6 +165,10 @@ void RunTask(Task &task, Runs &runs) {
   input.mKeepErrors = true;
   input.mStop = &runs.mFailure.Stop();
   input.mThisProgram = true;
+  // A worker stopped (its module sent itself SIGSTOP) watches for nothing:
+  // stopped for as long as a silent handler may be, it is ended here. The
+  // whole check stopped at a terminal counts no time.
+  input.mStoppedLimit = runs.mShared.mHangAfter;
   input.mOnOutput = [&](const std::string &chunk) {
     if (!results.Error().empty()) {
       return;  // told already, and stopping
@@ -176,6 +180,9 @@ void RunTask(Task &task, Runs &runs) {
   const ProcessResult run = RunProcess(runs.mProgram, {}, kNoTimeout, input);
   if (!run.mStarted) {
     runs.mFailure.Note(failed + run.mHowEnded);
+  } else if (run.mStoppedBy != 0) {
+    runs.mFailure.Note(failed + "the worker was " + run.mHowEnded + " and stayed stopped for " +
+                       std::to_string(runs.mShared.mHangAfter) + " s");
   } else if (!run.mStopped && (!run.mExited || run.mExitCode != 0)) {
     runs.mFailure.Note(failed + WorkerReason(run, results));
   } else if (std::string error; !run.mStopped && !results.Finish(task.mResults, error)) {

@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "CrashText.h"
 #include "Crashes.h"
+#include "Descendants.h"
 #include "Guarded.h"
 #include "ModuleCall.h"
 #include "Output.h"
@@ -142,14 +143,13 @@ void OnRaised(const RaisedSignal &raised) noexcept {
     if (InModuleCallOnThisThread() && !activity.mInService) {
       ReportRaised(raised.mSignal, CurrentModuleCall());
     }
-    return;
-  }
-  if (raised.mFromThisProcess && activity.mHandler != nullptr && !activity.mInService) {
+  } else if ((raised.mFromThisProcess && activity.mHandler != nullptr && !activity.mInService) ||
+             raised.mFromTimer) {
     ReportRaised(raised.mSignal, activity.mHandler);
   }
-  if (raised.mFromTimer) {
-    ReportRaised(raised.mSignal, activity.mHandler);
-  }
+  // The signal keeps its meaning and ends the process: what the module
+  // started ends first.
+  EndDescendants();
 }
 
 // A fault of the module the host saw after a call: named, exit status 2.

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "Crash.h"
 #include "Crashes.h"
+#include "Descendants.h"
 #include "ModuleCall.h"
 #include "Output.h"
 #include "Progress.h"
@@ -52,6 +53,7 @@ class CrashText {
   // Written where the role says its failures, unless to names a descriptor.
   [[noreturn]] void WriteAndExit(int to = kFailureChannel, int status = kExitError) noexcept {
     ClearProgressLine();
+    EndDescendants();  // nothing the module started outlives the report
     if (to == kFailureChannel) {
       to = ProcessRole::FailuresOnResults() ? ResultsDescriptor() : 2;
     }

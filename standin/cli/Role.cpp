@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Crash.h"
 #include "Output.h"
+#include "StartedProcesses.h"
 #include "WorkerProtocol.h"
 
 namespace standin {
@@ -21,6 +22,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 }  // namespace
 
 ProcessRole::ProcessRole(ChildRole child) {
+  WatchStartedProcesses();
   UseBinaryStandardStreams();
   ReportOutOfMemory();
   UseCheckedStreams();

@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "Output.h"
 #include "Role.h"
+#include "StartedProcesses.h"
 
 namespace {
 
@@ -336,6 +337,11 @@ int main(int argc, char **argv) {
     standin::SayFailure(e.what());
   } catch (...) {
     standin::SayFailure("unexpected failure");
+  }
+  // What the module left running is ended, and the run is not clean.
+  if (const std::string left = standin::EndProcessesLeft(); !left.empty()) {
+    std::cerr << "standin: the module " << left << "\n";
+    status = kExitError;
   }
   const int finished = Finished(status);
   role.Finish();

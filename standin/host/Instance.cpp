@@ -9,6 +9,7 @@
 #endif
 
 #include "ModuleCall.h"
+#include "StartedProcesses.h"
 
 namespace standin {
 
@@ -77,6 +78,11 @@ void Instance::Run(const char *handler, Call &&call) {
   }
   mHost.CheckGuards(handler);
   CheckRecord(before, handler);
+  if (ProcessMayHaveStarted()) {
+    if (const std::string left = EndProcessesLeft(handler); !left.empty()) {
+      mHost.Fault(left);
+    }
+  }
 }
 
 // Every byte of the record but mActorDataPtr is the host's or the class's:

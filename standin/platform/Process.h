@@ -3,7 +3,8 @@
 // and not the end of the run. A child never outlives this process: on Linux
 // it gets a parent-death signal, on Windows it runs in a job that ends with
 // this process, and on both its standard input (a pipe held open until it
-// has ended) reaches its end when this process does.
+// has ended) reaches its end when this process does. A child's end is its
+// exit, not the end of its pipes, which a process it started may hold.
 #pragma once
 
 #include <atomic>
@@ -19,6 +20,8 @@ struct ProcessResult {
   bool mTimedOut = false;
   bool mStopped = false;  // ended because the caller asked, through ChildInput::mStop
   bool mExited = false;   // ended by itself with an exit status
+  // The signal that held it stopped until it was ended (ChildInput::mStoppedLimit), or 0.
+  int mStoppedBy = 0;
   int mExitCode = 0;
   // "signal 11 (Segmentation fault)", "exception 0xC0000005", "exit status 2",
   // or why it did not start: "cannot start PROGRAM: Too many open files".
@@ -41,6 +44,11 @@ struct ChildInput {
   bool mKeepErrors = false;
   // When set (from any thread), the child is ended and the result says so.
   const std::atomic<bool> *mStop = nullptr;
+  // On POSIX systems, a child stopped by a signal (SIGSTOP, SIGTSTP) for
+  // this many seconds is ended and the result says so; 0 leaves it
+  // stopped. The seconds are those this process runs through: while it is
+  // stopped too (the whole job stopped at a terminal), none go by.
+  int mStoppedLimit = 0;
   // The program is this very program: on Linux the file it was started
   // from runs, even when its path has since been replaced or deleted.
   bool mThisProgram = false;

@@ -25,4 +25,11 @@ void KeepErrors(const char *bytes, std::size_t size, ProcessResult &result);
 // "cannot start PROGRAM: why".
 std::string CannotStart(const std::string &program, const std::string &why);
 
+#if defined(_WIN32)
+// The job (a HANDLE) every child is put in, made once, which the system ends
+// with every process in it when this process ends; null where the system
+// made none.
+void *ChildrenJob();
+#endif
+
 }  // namespace standin::child_process

@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -183,65 +184,119 @@ bool StopAsked(const ChildInput &given) {
   return given.mStop != nullptr && given.mStop->load();
 }
 
-// Hands the child its input and reads what it writes until it closes its
-// output and error, or kills it at the deadline or when the caller asks.
-void Exchange(const ChildPipes &pipes, const ChildInput &given, pid_t pid, Deadline deadline,
-              ProcessResult &result) {
+// Where the child stands, as waitpid tells this process: ended (and
+// reaped), or stopped by a signal, and for how long as this process saw it.
+struct ChildState {
+  bool mEnded = false;
+  int mStatus = 0;
+  int mStopSignal = 0;
+  std::chrono::steady_clock::duration mStoppedFor{0};
+  std::chrono::steady_clock::time_point mLastLook = std::chrono::steady_clock::now();
+};
+
+// Takes what waitpid has to tell of the child now. Time stopped counts as
+// this thread saw it pass, at most a fifth of a second a look: a look long
+// after the last means this process was not running either (the whole job
+// stopped), and that time is not the child's.
+void LookAtChild(pid_t pid, ChildState &state) {
+  int status = 0;
+  while (!state.mEnded && waitpid(pid, &status, WNOHANG | WUNTRACED | WCONTINUED) == pid) {
+    if (WIFSTOPPED(status)) {
+      state.mStopSignal = WSTOPSIG(status);
+    } else if (WIFCONTINUED(status)) {
+      state.mStopSignal = 0;
+      state.mStoppedFor = {};
+    } else {
+      state.mEnded = true;
+      state.mStatus = status;
+    }
+  }
+  const auto now = std::chrono::steady_clock::now();
+  if (state.mStopSignal != 0) {
+    state.mStoppedFor += std::min<std::chrono::steady_clock::duration>(
+        now - state.mLastLook, std::chrono::milliseconds(200));
+  }
+  state.mLastLook = now;
+}
+
+// Reads what the pipe holds now, without waiting for more: a bounded
+// amount, as a process the child started may write on for ever.
+void ReadWhatIsThere(int from, const std::function<void(const char *, std::size_t)> &heard) {
+  for (int reads = 0; from >= 0 && reads < 256; ++reads) {
+    pollfd ready{from, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0 || !ReadSome(from, heard)) {
+      return;
+    }
+  }
+}
+
+// Why the child is to be ended now, if it is: the deadline, the caller's
+// asking, or a stop that lasted the limit.
+bool EndNow(const ChildInput &given, Deadline deadline, const ChildState &state,
+            ProcessResult &result) {
+  if (std::chrono::steady_clock::now() >= deadline) {
+    result.mTimedOut = true;
+  } else if (StopAsked(given)) {
+    result.mStopped = true;
+  } else if (given.mStoppedLimit > 0 && state.mStopSignal != 0 &&
+             state.mStoppedFor >= std::chrono::seconds(given.mStoppedLimit)) {
+    result.mStoppedBy = state.mStopSignal;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Hands the child its input and reads what it writes until it has ended,
+// or kills it at the deadline, when the caller asks, or when it stays
+// stopped too long. Its end is its exit: the pipes may be held open by a
+// process it started, and what it wrote before its end is read from them
+// then without waiting for theirs. Answers its wait status.
+int Exchange(const ChildPipes &pipes, const ChildInput &given, pid_t pid, Deadline deadline,
+             ProcessResult &result) {
   const InputBytes input(given);
   std::size_t written = 0;
   bool writing = input.Size() > 0;
-  bool outputOpen = true;
-  bool errorsOpen = pipes.mErrors[0] >= 0;
+  int output = pipes.mOutput[0];
+  int errors = pipes.mErrors[0];
   const auto heardErrors = [&result](const char *bytes, std::size_t size) {
     KeepErrors(bytes, size, result);
   };
   const auto heardOutput = [&given, &result](const char *bytes, std::size_t size) {
     Heard(given, bytes, size, result);
   };
-  while (outputOpen || errorsOpen) {
+  ChildState state;
+  for (LookAtChild(pid, state); !state.mEnded; LookAtChild(pid, state)) {
+    if (EndNow(given, deadline, state, result)) {
+      kill(pid, SIGKILL);
+      int status = 0;
+      waitpid(pid, &status, 0);
+      return status;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           deadline - std::chrono::steady_clock::now())
                           .count();
-    if (left <= 0 || StopAsked(given)) {
-      kill(pid, SIGKILL);
-      (left <= 0 ? result.mTimedOut : result.mStopped) = true;
-      return;
-    }
-    pollfd waitFor[3] = {{outputOpen ? pipes.mOutput[0] : -1, POLLIN, 0},
-                         {errorsOpen ? pipes.mErrors[0] : -1, POLLIN, 0},
-                         {writing ? pipes.mInput[1] : -1, POLLOUT, 0}};
-    if (poll(waitFor, 3, static_cast<int>(left < 100 ? left : 100)) <= 0) {
+    // Once both pipes have ended, the child's exit is looked for more often.
+    const long long most = output >= 0 || errors >= 0 ? 100 : 2;
+    const long long wait = std::max<long long>(std::min<long long>(left, most), 0);
+    pollfd waitFor[3] = {
+        {output, POLLIN, 0}, {errors, POLLIN, 0}, {writing ? pipes.mInput[1] : -1, POLLOUT, 0}};
+    if (poll(waitFor, 3, static_cast<int>(wait)) <= 0) {
       continue;
     }
     if (waitFor[2].revents != 0) {
       writing = WriteSome(pipes.mInput[1], input, written);
     }
-    if (waitFor[0].revents != 0) {
-      outputOpen = ReadSome(pipes.mOutput[0], heardOutput);
+    if (waitFor[0].revents != 0 && !ReadSome(output, heardOutput)) {
+      output = -1;
     }
-    if (waitFor[1].revents != 0) {
-      errorsOpen = ReadSome(pipes.mErrors[0], heardErrors);
+    if (waitFor[1].revents != 0 && !ReadSome(errors, heardErrors)) {
+      errors = -1;
     }
   }
-}
-
-// The output is closed; the child may still be running (it closed stdout
-// early or forked): the watchdog keeps counting.
-int WaitForExit(pid_t pid, Deadline deadline, const ChildInput &given, ProcessResult &result) {
-  int status = 0;
-  while (!result.mTimedOut && !result.mStopped) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return status;
-    }
-    if (std::chrono::steady_clock::now() > deadline || StopAsked(given)) {
-      kill(pid, SIGKILL);
-      (StopAsked(given) ? result.mStopped : result.mTimedOut) = true;
-      break;
-    }
-    usleep(2000);
-  }
-  waitpid(pid, &status, 0);
-  return status;
+  ReadWhatIsThere(output, heardOutput);
+  ReadWhatIsThere(errors, heardErrors);
+  return state.mStatus;
 }
 
 void NoteHowEnded(int status, ProcessResult &result) {
@@ -317,10 +372,14 @@ ProcessResult RunProcess(const std::string &program, const std::vector<std::stri
     result.mHowEnded = CannotStart(program, std::strerror(why));
     return result;
   }
-  const Deadline deadline = DeadlineIn(timeoutSeconds);
-  Exchange(pipes, given, pid, deadline, result);
-  const int status = WaitForExit(pid, deadline, given, result);
-  if (!result.mTimedOut && !result.mStopped) {
+  const int status = Exchange(pipes, given, pid, DeadlineIn(timeoutSeconds), result);
+  if (result.mStoppedBy != 0) {
+    const char *description = SignalDescription(result.mStoppedBy);
+    result.mHowEnded = "stopped by signal " + std::to_string(result.mStoppedBy);
+    if (description != nullptr) {
+      result.mHowEnded += std::string(" (") + description + ")";
+    }
+  } else if (!result.mTimedOut && !result.mStopped) {
     NoteHowEnded(status, result);
   }
   // The input is held open until the child has ended: its end is the parent's.

@@ -39,21 +39,6 @@ std::string QuoteArgument(const std::string &argument) {
   return quoted + "\"";
 }
 
-// The job every child runs in: the system kills them all when the last
-// handle to it closes, which is when this process ends, however it ends.
-HANDLE JobForChildren() {
-  static const HANDLE job = [] {
-    HANDLE created = CreateJobObjectW(nullptr, nullptr);
-    if (created != nullptr) {
-      JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-      limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-      SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    }
-    return created;
-  }();
-  return job;
-}
-
 // This process's environment with entry added, as CreateProcessW takes it.
 std::wstring EnvironmentWith(const std::string &entry) {
   std::wstring block;
@@ -148,7 +133,7 @@ bool StartChild(const std::string &program, const std::vector<std::string> &args
     SetLastError(why);
     return false;
   }
-  const HANDLE job = JobForChildren();
+  const HANDLE job = child_process::ChildrenJob();
   if (job != nullptr) {
     AssignProcessToJobObject(job, process.hProcess);
   }
@@ -170,8 +155,8 @@ void ReadReady(HANDLE from, const std::function<void(const char *, std::size_t)>
   }
 }
 
-// Reads what the child writes until it ends, or ends it at the deadline or
-// when the caller asks.
+// Reads what the child writes until it ends (not until its pipes end), or
+// ends it at the deadline or when the caller asks.
 void CollectUntilExit(HANDLE outputEnd, HANDLE errorsEnd, HANDLE child, Deadline deadline,
                       const ChildInput &given, ProcessResult &result) {
   const auto heardOutput = [&given, &result](const char *bytes, std::size_t size) {

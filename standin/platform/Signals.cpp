@@ -35,6 +35,10 @@ constexpr Described kDescriptions[] = {
     {SIGUSR2, "User defined signal 2"},
     {SIGVTALRM, "Virtual timer expired"},
     {SIGPROF, "Profiling timer expired"},
+    {SIGSTOP, "Stopped (signal)"},
+    {SIGTSTP, "Stopped"},
+    {SIGTTIN, "Stopped (tty input)"},
+    {SIGTTOU, "Stopped (tty output)"},
 #endif
 };
 
