@@ -21,8 +21,8 @@
 //                            trigger is done, queries the host every 10 ms
 //                            for ever; later triggers wait for its first call
 //   kEndsThread              (not on Windows) each trigger ends its thread
-//   kForksSleeps             each trigger starts a process that sleeps for an
-//                            hour, its descriptors closed (on Windows with
+//   kForksSleeps             the first trigger starts a process that sleeps for
+//                            an hour, its descriptors closed (on Windows with
 //                            CreateProcess, inheriting no handle)
 //   kForksKeepsPipe          the same, the process holding every descriptor
 //                            (handle) it was given: the pipes of a worker too
@@ -283,11 +283,14 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
         AskFromAnotherThread(params, ioActorInfo, false);
         break;
       case Fault::kForksSleeps:
-        StartSleeper(false);
+      case Fault::kForksKeepsPipe: {
+        static bool sStarted = false;
+        if (!sStarted) {
+          sStarted = true;
+          StartSleeper(kFault == Fault::kForksKeepsPipe);
+        }
         break;
-      case Fault::kForksKeepsPipe:
-        StartSleeper(true);
-        break;
+      }
       case Fault::kThreadKeepsCalling:
         AskFromAnotherThread(params, ioActorInfo, true);
         ApplyInputValue(params, ioActorInfo, index, unused, value);

@@ -125,6 +125,11 @@ void Instance::DisposeActorData() {
                 " from AllocateBlock unfreed when its instance was disposed (the first " +
                 "allocated in " + (allocatedIn != nullptr ? allocatedIn : "no handler") + ")");
   }
+  // A process still running once the instance is gone is the module's too,
+  // whether or not its start was heard: on Windows the news comes late.
+  if (const std::string left = EndProcessesLeft(); !left.empty()) {
+    mHost.Fault(left);
+  }
 }
 
 Value *Instance::FreshValue(uint16_t type, int32_t payload) {
