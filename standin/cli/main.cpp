@@ -340,7 +340,7 @@ int main(int argc, char **argv) {
   }
   // What the module left running is ended, and the run is not clean.
   if (const std::string left = standin::EndProcessesLeft(); !left.empty()) {
-    std::cerr << "standin: the module " << left << "\n";
+    standin::SayFailure("the module " + left);
     status = kExitError;
   }
   const int finished = Finished(status);
