@@ -338,8 +338,10 @@ int main(int argc, char **argv) {
   } catch (...) {
     standin::SayFailure("unexpected failure");
   }
-  // What the module left running is ended, and the run is not clean.
-  if (const std::string left = standin::EndProcessesLeft(); !left.empty()) {
+  // What the module left running is ended, and the run is not clean. A run
+  // that failed already has said why: what its failure left (a worker
+  // ended mid-way leaves what it started to this process) ends unsaid.
+  if (const std::string left = standin::EndProcessesLeft(); !left.empty() && status != kExitError) {
     standin::SayFailure("the module " + left);
     status = kExitError;
   }
