@@ -146,7 +146,7 @@ inline void CopyName(char *to, const char *from, std::size_t size) {
     return 0;
   }
   const HostServiceCall serving;
-  detail::NoteBinAsked(bin);
+  NoteBinAsked(bin);
   Host &host = *Host::Current();
   const uint8_t answer = host.AnswerQuery(mediaType, bin, name, binUniqueID, mediaCount);
   if (host.RecordsCalls()) {
@@ -168,7 +168,7 @@ bool8 TVK_ABI QueryMediaBin(ActorInfo *info, uint16_t mediaType, int32_t bin, ch
   // A call from another thread takes the full path too, which names it
   // without touching a host that may be gone.
   Host &host = *Host::Current();
-  const HeldBins *held = detail::OnHostThread() ? host.PlainBins(mediaType) : nullptr;
+  const HeldBins *held = OnHostThread() ? host.PlainBins(mediaType) : nullptr;
   if (held == nullptr) [[unlikely]] {
     return QueryMediaBinInFull(info, mediaType, bin, name, binUniqueID, mediaCount);
   }
@@ -196,7 +196,7 @@ HostEntryProc HostOnlyEntry() {
 }  // namespace
 
 Host::Host() : mPrevious(sCurrent) {
-  detail::BecomeHostThread();
+  BecomeHostThread();
   HostParams &params = *Params();
   HostServices &services = *Services();
   std::memset(params.mHost0, kHostFill, sizeof params.mHost0);

@@ -35,88 +35,6 @@ const char *CurrentModuleCall() noexcept;
 // waiting for a child process meanwhile).
 bool InModuleCallOnThisThread() noexcept;
 
-namespace detail {
-// Moved by the thread that calls the module, read by a watchdog: by one at
-// the start and at the end of every host service that may take time, so that
-// it is odd while the host answers one (services do not nest), by two at an
-// answer that cannot (a plain bin query), and by two at every handler call
-// and return. Only its changes matter, so a plain load and store do:
-// no locked increment on the path of every bin query.
-inline std::atomic<uint32_t> gModuleActivity{0};
-static_assert(std::atomic<uint32_t>::is_always_lock_free);
-inline void MoveActivity(uint32_t by) noexcept {
-  gModuleActivity.store(gModuleActivity.load(std::memory_order_relaxed) + by,
-                        std::memory_order_relaxed);
-}
-// Moved by one at every handler call and return.
-inline std::atomic<uint32_t> gHandlerMoves{0};
-// The furthest bin the handler under way has asked for, from 0 at every
-// handler call: a walk moves it on, a trigger that asks for the same bins
-// over and over does not.
-inline std::atomic<int32_t> gFurthestBin{0};
-static_assert(std::atomic<int32_t>::is_always_lock_free);
-inline void NoteBinAsked(int32_t bin) noexcept {
-  if (bin > gFurthestBin.load(std::memory_order_relaxed)) {
-    gFurthestBin.store(bin, std::memory_order_relaxed);
-  }
-}
-}  // namespace detail
-
-// Marks a host service as being answered for as long as it lives: while the
-// host answers, the module waits on the host and is not silent, however long
-// the answer takes (a trace written to a pipe nobody reads, say).
-class HostServiceCall {
- public:
-  HostServiceCall() noexcept { detail::MoveActivity(1); }
-  ~HostServiceCall() { detail::MoveActivity(1); }
-  HostServiceCall(const HostServiceCall &) = delete;
-  HostServiceCall &operator=(const HostServiceCall &) = delete;
-};
-
-// Tells the watchdog that the module called the host, for an answer that
-// neither blocks nor calls out: the host is done with it at once, so it is
-// never seen as answering.
-inline void NoteHostAnswered() noexcept {
-  detail::MoveActivity(2);
-}
-// The same for a bin query, which also tells whether the walk moved on.
-inline void NoteHostAnswered(int32_t bin) noexcept {
-  detail::MoveActivity(2);
-  detail::NoteBinAsked(bin);
-}
-
-namespace detail {
-// The thread a host was made on, the one thread that calls the module's
-// handlers. On Linux one read of the thread pointer tells it, with no frame
-// on the path of every bin query; elsewhere a thread-local flag.
-#if defined(__linux__)
-inline void *gHostThread = nullptr;
-inline bool OnHostThread() noexcept {
-  return __builtin_thread_pointer() == gHostThread;
-}
-inline void BecomeHostThread() noexcept {
-  gHostThread = __builtin_thread_pointer();
-}
-#else
-inline constinit thread_local bool tHostThread = false;
-inline bool OnHostThread() noexcept {
-  return tHostThread;
-}
-inline void BecomeHostThread() noexcept {
-  tHostThread = true;
-}
-#endif
-}  // namespace detail
-
-// A host service called on a thread of the module's own: its fault, named
-// with the service and where the handlers stood ("called QueryMediaBin from
-// another thread after ApplyInputValue returned", NoteModuleFault). The
-// service then does nothing: the host may be gone, or busy on its thread.
-[[gnu::cold]] bool ForeignServiceCall(const char *service) noexcept;
-inline bool CalledFromAnotherThread(const char *service) noexcept {
-  return !detail::OnHostThread() && ForeignServiceCall(service);
-}
-
 // What a watchdog on another thread reads to tell a module that has gone
 // silent: a count that moves at every handler call and every host service,
 // the handler being called, and whether the host is answering a service.
@@ -129,6 +47,125 @@ struct ModuleActivity {
   uint32_t mHandlerMoves = 0;
   int32_t mFurthestBin = 0;
 };
+// What the program does with a fault of the module the host sees
+// (ReportModuleFaultsWith).
+using ModuleFaultReport = void (*)(const std::string &fault);
+
+// The process's one record of its calls into the module, as the watchdog
+// and the crash reports read it: the handler under way, the calls under way
+// on each thread, the host's activity, the report of the module's faults.
+// Its state is reached only through the functions of this header, which
+// are its friends; the ones on the path of every bin query are inline, a
+// plain load and store each.
+class ModuleCallState {
+  friend class ModuleCall;
+  friend class HostServiceCall;
+  friend void NoteHostAnswered() noexcept;
+  friend void NoteHostAnswered(int32_t bin) noexcept;
+  friend void NoteBinAsked(int32_t bin) noexcept;
+  friend bool OnHostThread() noexcept;
+  friend void BecomeHostThread() noexcept;
+  friend const char *CurrentModuleCall() noexcept;
+  friend bool InModuleCallOnThisThread() noexcept;
+  friend ModuleActivity CurrentModuleActivity() noexcept;
+  friend bool ForeignServiceCall(const char *service) noexcept;
+  friend void ReportModuleFaultsWith(ModuleFaultReport report) noexcept;
+  friend void NoteModuleFault(const std::string &fault);
+
+  // Moved by the thread that calls the module, read by a watchdog: by one at
+  // the start and at the end of every host service that may take time, so
+  // that it is odd while the host answers one (services do not nest), by two
+  // at an answer that cannot (a plain bin query), and by two at every handler
+  // call and return. Only its changes matter, so a plain load and store do:
+  // no locked increment on the path of every bin query.
+  static inline constinit std::atomic<uint32_t> sActivity{0};
+  static_assert(std::atomic<uint32_t>::is_always_lock_free);
+  static void MoveActivity(uint32_t by) noexcept {
+    sActivity.store(sActivity.load(std::memory_order_relaxed) + by, std::memory_order_relaxed);
+  }
+  // Moved by one at every handler call and return.
+  static inline constinit std::atomic<uint32_t> sHandlerMoves{0};
+  // The furthest bin the handler under way has asked for, from 0 at every
+  // handler call: a walk moves it on, a trigger that asks for the same bins
+  // over and over does not.
+  static inline constinit std::atomic<int32_t> sFurthestBin{0};
+  static_assert(std::atomic<int32_t>::is_always_lock_free);
+  // The handler being called: the module is called from one thread at a
+  // time, as the host does; lock-free, so a signal handler may read it.
+  static inline constinit std::atomic<const char *> sHandler{nullptr};
+  static_assert(std::atomic<const char *>::is_always_lock_free);
+  // The handler that returned last, for a call from another thread after it.
+  static inline constinit std::atomic<const char *> sLastReturned{nullptr};
+  // The calls under way on this thread.
+  static inline constinit thread_local int tDepthHere = 0;
+  // What the program does with a fault of the module the host sees.
+  static inline constinit std::atomic<ModuleFaultReport> sFaultReport{nullptr};
+  // The thread the host was made on (ModuleCall.h's OnHostThread).
+#if defined(__linux__)
+  static inline constinit void *sHostThread = nullptr;
+#else
+  static inline constinit thread_local bool tHostThread = false;
+#endif
+};
+
+// Marks a host service as being answered for as long as it lives: while the
+// host answers, the module waits on the host and is not silent, however long
+// the answer takes (a trace written to a pipe nobody reads, say).
+class HostServiceCall {
+ public:
+  HostServiceCall() noexcept { ModuleCallState::MoveActivity(1); }
+  ~HostServiceCall() { ModuleCallState::MoveActivity(1); }
+  HostServiceCall(const HostServiceCall &) = delete;
+  HostServiceCall &operator=(const HostServiceCall &) = delete;
+};
+
+// Tells the watchdog that the module called the host, for an answer that
+// neither blocks nor calls out: the host is done with it at once, so it is
+// never seen as answering.
+inline void NoteHostAnswered() noexcept {
+  ModuleCallState::MoveActivity(2);
+}
+// A bin asked for by the handler under way, for a service that marks its
+// own answer (HostServiceCall).
+inline void NoteBinAsked(int32_t bin) noexcept {
+  if (bin > ModuleCallState::sFurthestBin.load(std::memory_order_relaxed)) {
+    ModuleCallState::sFurthestBin.store(bin, std::memory_order_relaxed);
+  }
+}
+// The same for a bin query, which also tells whether the walk moved on.
+inline void NoteHostAnswered(int32_t bin) noexcept {
+  ModuleCallState::MoveActivity(2);
+  NoteBinAsked(bin);
+}
+
+// The thread a host was made on, the one thread that calls the module's
+// handlers. On Linux one read of the thread pointer tells it, with no frame
+// on the path of every bin query; elsewhere a thread-local flag.
+inline bool OnHostThread() noexcept {
+#if defined(__linux__)
+  return __builtin_thread_pointer() == ModuleCallState::sHostThread;
+#else
+  return ModuleCallState::tHostThread;
+#endif
+}
+inline void BecomeHostThread() noexcept {
+#if defined(__linux__)
+  ModuleCallState::sHostThread = __builtin_thread_pointer();
+#else
+  ModuleCallState::tHostThread = true;
+#endif
+}
+
+// A host service called on a thread of the module's own: its fault, named
+// with the service and where the handlers stood ("called QueryMediaBin from
+// another thread after ApplyInputValue returned", NoteModuleFault). The
+// service then does nothing: the host may be gone, or busy on its thread.
+[[gnu::cold]] bool ForeignServiceCall(const char *service) noexcept;
+inline bool CalledFromAnotherThread(const char *service) noexcept {
+  return !OnHostThread() && ForeignServiceCall(service);
+}
+
+// The module's activity as it stands.
 ModuleActivity CurrentModuleActivity() noexcept;
 
 // What the program does with a fault of the module the host sees (a write
@@ -137,7 +174,6 @@ ModuleActivity CurrentModuleActivity() noexcept;
 // bytes) in GetHelpText"). Unset, faults are recorded alone, for the
 // validator to weigh. One per process, as a fault may come where no host is
 // at hand (the record GetActorInfo fills).
-using ModuleFaultReport = void (*)(const std::string &fault);
 void ReportModuleFaultsWith(ModuleFaultReport report) noexcept;
 // Hands the fault to the report set, if any.
 void NoteModuleFault(const std::string &fault);
