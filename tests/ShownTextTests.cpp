@@ -8,6 +8,7 @@
 
 #include "Quoting.h"
 #include "SystemError.h"
+#include "Utf8.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -128,5 +129,37 @@ TEST(ReadUtf8, SaysWhetherTheEndCutAValidStartShort) {
   EXPECT_EQ(whole.mLength, 4U);
   EXPECT_EQ(whole.mCode, U'\U0001F600');
 }
+
+TEST(Utf16, AWindowsNameComesBackAsItWas) {
+  const std::u16string high(1, static_cast<char16_t>(0xD800));
+  const std::u16string low(1, static_cast<char16_t>(0xDC00));
+  const std::u16string names[] = {u"caf\u00e9 \u96f7\u9cf4", u"\U0001F600", high + u"x", u"x" + low,
+                                  high + high + low,         low + high,    u""};
+  for (const std::u16string &name : names) {
+    EXPECT_EQ(standin::Utf16FromUtf8(standin::Utf8FromUtf16(name)), name);
+  }
+  // An unpaired surrogate is three bytes that no valid UTF-8 holds, and a
+  // path shows them marked; a pair is the one character it stands for.
+  EXPECT_EQ(standin::Utf8FromUtf16(high + u"x"), "\xed\xa0\x80x");
+  EXPECT_EQ(standin::AsWritten(standin::Utf8FromUtf16(u"dir\\" + low + u".bins")),
+            "dir\\<ed><b0><80>.bins");
+  EXPECT_EQ(standin::Utf8FromUtf16(u"\U0001F600"), "\xf0\x9f\x98\x80");
+  EXPECT_EQ(standin::Utf16FromUtf8("bad\xff\xc3"), u"bad\uFFFD\uFFFD");
+}
+
+#if defined(_WIN32)
+// The program's own conversions, which every path and argument takes on
+// Windows, keep an unpaired surrogate (Wine's files cannot hold one, so no
+// file of that name is made here).
+TEST(Utf16, TheProgramsConversionsKeepAnUnpairedSurrogate) {
+  std::wstring name = L"C:\\show\\caf\u00e9 ";
+  name += static_cast<wchar_t>(0xD800);
+  name += L".bins";
+  const std::string utf8 = standin::Utf8FromWide(name);
+  EXPECT_EQ(utf8, "C:\\show\\caf\xc3\xa9 \xed\xa0\x80.bins");
+  EXPECT_EQ(standin::WideFromUtf8(utf8), name);
+  EXPECT_EQ(standin::AsWritten(utf8), "C:\\show\\caf\xc3\xa9 <ed><a0><80>.bins");
+}
+#endif
 
 }  // namespace

@@ -23,8 +23,9 @@ std::string EscapedText(const std::string &text);
 // U+009F) and each byte that is no part of valid UTF-8 shows as <hh>, two
 // lowercase hex digits in angle brackets, and so does "<" itself (<3c>), so
 // that a mark is never a name's own text. No Windows file name holds "<" or
-// a control character, and a Windows name reaches the program as valid
-// UTF-8, so on Windows a mark stands only for what the user typed.
+// a control character; an unpaired surrogate in a Windows name (which the
+// system allows) reaches the program as the three bytes UTF-8 would give
+// it, no valid UTF-8, and shows as such (<ed><a0><80> for U+D800).
 std::string AsWritten(const std::string &text);
 
 // Every byte as two lowercase hex digits, in order: "31ff" for "1\xff".

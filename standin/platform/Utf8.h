@@ -8,23 +8,20 @@
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "Utf8Text.h"
+
 namespace standin {
 
+// A name of the system's holds any UTF-16, paired surrogates or not: each
+// unpaired one is kept as the three bytes UTF-8 would give it, so that the
+// name opens again as itself and shows marked as no valid UTF-8.
 inline std::wstring WideFromUtf8(const std::string &text) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
+  const std::u16string wide = Utf16FromUtf8(text);
+  return {wide.begin(), wide.end()};
 }
 
 inline std::string Utf8FromWide(const std::wstring &wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
+  return Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
 inline std::filesystem::path PathFromUtf8(const std::string &path) {

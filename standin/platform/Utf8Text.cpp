@@ -80,4 +80,79 @@ std::size_t Utf16Pieces::Convert(const char *bytes, std::size_t size, char16_t *
   return units;
 }
 
+namespace {
+
+void AppendUtf8(std::string &out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+bool IsHighSurrogate(char32_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char32_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
+
+std::string Utf8FromUtf16(std::u16string_view wide) {
+  std::string text;
+  text.reserve(wide.size());
+  for (std::size_t at = 0; at < wide.size(); ++at) {
+    const char32_t unit = wide[at];
+    if (IsHighSurrogate(unit) && at + 1 < wide.size() && IsLowSurrogate(wide[at + 1])) {
+      AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (wide[at + 1] - 0xDC00));
+      ++at;
+    } else {
+      AppendUtf8(text, unit);  // an unpaired surrogate too, as three bytes
+    }
+  }
+  return text;
+}
+
+std::u16string Utf16FromUtf8(std::string_view text) {
+  std::u16string wide;
+  wide.reserve(text.size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const Utf8Sequence sequence = ReadUtf8(text.data() + at, text.size() - at);
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (sequence.mLength > 0) {
+      if (sequence.mCode >= 0x10000) {
+        const char32_t above = sequence.mCode - 0x10000;
+        wide += static_cast<char16_t>(0xD800 + (above >> 10));
+        wide += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+      } else {
+        wide += static_cast<char16_t>(sequence.mCode);
+      }
+      at += sequence.mLength;
+    } else if (lead == 0xED && at + 2 < text.size() &&
+               (static_cast<unsigned char>(text[at + 1]) & 0xE0) == 0xA0 &&
+               (static_cast<unsigned char>(text[at + 2]) & 0xC0) == 0x80) {
+      // A surrogate's three bytes: ED A0..BF 80..BF.
+      wide += static_cast<char16_t>(0xD000 | ((text[at + 1] & 0x3F) << 6) | (text[at + 2] & 0x3F));
+      at += 3;
+    } else {
+      wide += u'\uFFFD';
+      ++at;
+    }
+  }
+  return wide;
+}
+
 }  // namespace standin

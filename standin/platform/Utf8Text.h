@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace standin {
 
@@ -36,5 +38,14 @@ class Utf16Pieces {
   char mHeld[3] = {};
   std::size_t mHeldCount = 0;
 };
+
+// UTF-16 that need not be valid, as a Windows name may be (a surrogate
+// without its pair), in UTF-8, each unpaired surrogate as the three bytes
+// UTF-8 would give it (as WTF-8 writes it). No valid UTF-8 holds those: the
+// name shows them marked, and converts back to the very name it was.
+std::string Utf8FromUtf16(std::u16string_view wide);
+// The other way: such three bytes are the surrogate again, and a byte that
+// is no part of a valid sequence is U+FFFD.
+std::u16string Utf16FromUtf8(std::string_view text);
 
 }  // namespace standin
