@@ -1,7 +1,10 @@
 // A module that fills its record properly but whose instances crash the
 // host on creation: standin validate must report the crash as a crash and
 // carry on with the other tests. They abort, or as CRASH_BY says: stop at
-// a breakpoint ("breakpoint"), or end the process with status 0 ("exit").
+// a breakpoint ("breakpoint"), end the process with status 0 ("exit"), or
+// put the system's own crash handling back and write through a null
+// pointer ("unhandled": on Windows, Wine then starts its debugger, which
+// inherits the process's pipes).
 // Built with CRASHING_SOUND_RECORD, the record is the actor's own in every
 // other slot.
 #include <csignal>
@@ -20,6 +23,9 @@
 
 namespace {
 
+// Read at run time, so that the compiler cannot see the write is through null.
+int *volatile sNowhere = nullptr;
+
 bool CrashBy(const char *how) {
   const char *given = std::getenv("CRASH_BY");
   return given != nullptr && std::strcmp(given, how) == 0;
@@ -35,6 +41,14 @@ void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept {
   }
   if (CrashBy("exit")) {
     std::exit(0);
+  }
+  if (CrashBy("unhandled")) {
+#if defined(_WIN32)
+    SetUnhandledExceptionFilter(nullptr);
+#else
+    std::signal(SIGSEGV, SIG_DFL);
+#endif
+    *sNowhere = 1;
   }
   std::abort();
 }

@@ -67,6 +67,14 @@ foreach(how abort breakpoint exit)
            STDOUT_MATCH "\nCRASH lifecycle: \n    ${no_verdict}${ended_by_${how}}( in CreateActorData)?\n")
   set_tests_properties(cli.validate_ended_by_${how} PROPERTIES ENVIRONMENT CRASH_BY=${how})
 endforeach()
+# A module that puts the system's crash handling back before it crashes:
+# the verdict is how the child ended, and every test gets one, though a
+# debugger the system starts at the crash (Wine's) holds the child's pipes
+# open after it has ended. What that debugger writes is its own.
+cli_case(validate_ended_unhandled STARTS_PROGRAMS ARGS validate --rounds 10 ${crashing_sound}
+         EXIT 1
+         STDOUT_MATCH "\nCRASH lifecycle: \n    ${no_verdict}${segv}\n(.*\n)?CRASH host faults: \n    ${no_verdict}${segv}\n1 passed, 7 failed\n$")
+set_tests_properties(cli.validate_ended_unhandled PROPERTIES ENVIRONMENT CRASH_BY=unhandled)
 
 # A module that does not load is said to: its verdict does not claim an
 # unresolved symbol for a missing library or a DllMain that refuses; one
