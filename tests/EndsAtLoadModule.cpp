@@ -22,8 +22,10 @@
 
 namespace {
 
+#if defined(ENDS_AT_LOAD_CRASH) || defined(ENDS_AT_LOAD_UNLOADCRASH)
 // Read at run time, so that the compiler cannot see the write is through null.
 int *volatile sNowhere = nullptr;
+#endif
 
 struct EndAtLoad {
   EndAtLoad() {
