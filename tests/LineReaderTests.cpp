@@ -86,6 +86,7 @@ TEST(LineReader, EachRuleWhateverTheBlocks) {
       // A comment is its lead alone, NULs and all skipped; after a byte
       // order mark on the first line only.
       {"# c\0\0mment\nx\n"s, {"#", "x"}, false, false},
+      {"# c\0mment\nab\0cd\n"s, {"#", "ab\0"s, "cd"}, false, false},
       {kMark + "# c\nx\n" + kMark + "#y\n", {kMark + "#", "x", kMark + "#y"}, false, false},
       {kMark + "x\n", {kMark + "x"}, false, false},
       {"x\n#", {"x", "#"}, false, false},

@@ -36,7 +36,9 @@ bool LineReader::Fill() {
   if (mBegin > 0) {
     std::memmove(mBlock.data(), mBlock.data() + mBegin, mEnd - mBegin);
     mEnd -= mBegin;
-    mNulAt = mNulAt != kNoNul ? mNulAt - mBegin : kNoNul;
+    // A NUL before mBegin was in a comment skipped to the end of what was
+    // held: nothing kept holds one.
+    mNulAt = mNulAt != kNoNul && mNulAt >= mBegin ? mNulAt - mBegin : kNoNul;
     mBegin = 0;
   }
   const std::size_t from = mEnd;
