@@ -178,15 +178,32 @@ TEST(BinsFile, TheEndOfFileMarkIsNoted) {
 // A show saved in a code page reads as the bytes it holds, with one note
 // that names the first line that is not UTF-8; well-formed UTF-8 of every
 // length has none, and neither has a comment in a code page, which matches
-// nothing. Each malformed form is one a decoder must refuse.
+// nothing. Each malformed form is one a decoder must refuse. The reader
+// passes ASCII by a look at whole blocks for bytes of 0x80 or more: the
+// first cases put such a byte where a block ends and after long runs.
 TEST(BinsFile, TextThatIsNotUtf8IsNotedOnce) {
   const std::string tail =
       ": not UTF-8 (saved in a code page such as Windows-1252?): names are compared byte for "
       "byte, and a name typed on this command line is UTF-8";
+  // Names of seven digits and a line feed: with "[video]\n", count of them
+  // take (count + 1) * 8 bytes, so that the reader's first block (64 KiB)
+  // ends where a case wants it.
+  const auto ascii = [](int count) {
+    std::string names;
+    for (int k = 1; k <= count; ++k) {
+      names += std::to_string(10000000 + k).substr(1) + "\n";
+    }
+    return names;
+  };
   const struct {
     std::string names;
     int line;  // of the bins file below, 0 for no note
   } cases[] = {
+      {ascii(8191) + "\xe9\n", 8193},                       // the first byte of the next block
+      {ascii(8190) + "0008191\xe9\n", 8192},                // the last byte of the first
+      {ascii(8190) + "0008191\xc3\xa9\ncaf\xc3\xa9\n", 0},  // UTF-8 across the two
+      {ascii(3) + "# caf\xe9\n" + ascii(20000) + "caf\xe9\n", 20006},
+      {"# " + std::string(70000, '\xe9') + "\nok\ncaf\xe9\n", 4},  // after a comment of blocks
       {"caf\xc3\xa9\n\xe9\x9b\xb7\xe9\xb3\xb4\n\xf0\x9f\x8e\xad\nplain ascii name\n", 0},
       {"# caf\xe9\nplain\n", 0},
       {"10:caf\xe9\n11:na\xefve\n", 2},   // Windows-1252, noted at its first line

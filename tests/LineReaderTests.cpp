@@ -50,6 +50,9 @@ Read ReadAll(std::istream &in) {
   std::string_view line;
   while (reader.Next(line)) {
     EXPECT_EQ(reader.Number(), static_cast<int>(read.mLines.size()) + 1);
+    const bool high = std::any_of(line.begin(), line.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    EXPECT_EQ(reader.LineHasHighByte(), high) << "line " << reader.Number();
     read.mLines.emplace_back(line);
   }
   read.mCrAlone = reader.FirstLineHasCrAlone();
@@ -87,6 +90,10 @@ TEST(LineReader, EachRuleWhateverTheBlocks) {
       // order mark on the first line only.
       {"# c\0\0mment\nx\n"s, {"#", "x"}, false, false},
       {"# c\0mment\nab\0cd\n"s, {"#", "ab\0"s, "cd"}, false, false},
+      // Each line says whether it holds a byte of 0x80 or more (ReadAll
+      // asks), however the bytes before it were skipped.
+      {"# caf\xe9\nab\ncaf\xe9\n\xe9\nx\n", {"#", "ab", "caf\xe9", "\xe9", "x"}, false, false},
+      {"# caf\xe9 and more\nab\xe9\0\xe9\n"s, {"#", "ab\xe9\0"s, "\xe9"}, false, false},
       {kMark + "# c\nx\n" + kMark + "#y\n", {kMark + "#", "x", kMark + "#y"}, false, false},
       {kMark + "x\n", {kMark + "x"}, false, false},
       {"x\n#", {"x", "#"}, false, false},
@@ -136,6 +143,36 @@ TEST(LineReader, LongLinesAndManyBlocks) {
     const Read read = ReadAll(in);
     ASSERT_EQ(read.mLines.size(), expected.size());
     EXPECT_TRUE(read.mLines == expected);
+  }
+}
+
+// A byte of 0x80 or more is seen on its line wherever it falls against the
+// blocks and the 32 bytes the reader looks at together, after long runs of
+// ASCII, and not on the lines around it.
+TEST(LineReader, AHighByteWhereverItFalls) {
+  std::string ascii;
+  for (int i = 0; i < 20000; ++i) {
+    ascii += std::to_string(1000000 + i).substr(1) + ":C\n";  // 9 bytes a line
+  }
+  std::vector<std::size_t> places;
+  for (const std::size_t around : {0U, 4096U, 65536U, 131072U, 180000U}) {
+    for (std::size_t at = around < 40 ? 0 : around - 40; at < std::min(around + 40, ascii.size());
+         ++at) {
+      if (ascii[at] != '\n') {
+        places.push_back(at);
+      }
+    }
+  }
+  for (const std::size_t at : places) {
+    std::string text = ascii;
+    text[at] = '\xe9';
+    for (const std::size_t step : {std::size_t{4096}, text.size()}) {
+      SCOPED_TRACE("a high byte at " + std::to_string(at) + " in steps of " + std::to_string(step));
+      Trickle bytes(text, step);
+      std::istream in(&bytes);
+      const Read read = ReadAll(in);  // which asks each line
+      ASSERT_EQ(read.mLines.size(), 20000U);
+    }
   }
 }
 

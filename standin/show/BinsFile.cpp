@@ -174,7 +174,9 @@ bool ForEachLine(std::istream &in, const std::string &fileName, std::string &err
     if (line.back() == '\0') {
       why = "a NUL byte at byte " + std::to_string(line.size()) + " of the line";
     }
-    if (noticed != nullptr && noticed->mFirstNotUtf8 == 0 && !IsUtf8(line)) {
+    // A line the reader saw no byte of 0x80 or more in is ASCII: most are.
+    if (reader.LineHasHighByte() && noticed != nullptr && noticed->mFirstNotUtf8 == 0 &&
+        !IsUtf8(line)) {
       noticed->mFirstNotUtf8 = number;
     }
     if (!why.empty() || !onLine(line, why)) {

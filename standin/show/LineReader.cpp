@@ -1,6 +1,7 @@
 #include "LineReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace standin {
@@ -17,7 +18,7 @@ constexpr std::size_t kMarkBytes = sizeof kByteOrderMark - 1;
 }  // namespace
 
 LineReader::LineReader(std::istream &in, char comment)
-    : mBytes(*in.rdbuf()), mComment(comment), mBlock(kBlockBytes), mNulAt(kNoNul) {
+    : mBytes(*in.rdbuf()), mComment(comment), mBlock(kBlockBytes) {
   std::memcpy(mLead, kByteOrderMark, kMarkBytes);
   mLead[kMarkBytes] = comment;
 }
@@ -25,8 +26,42 @@ LineReader::LineReader(std::istream &in, char comment)
 const char *LineReader::FindNul(std::size_t from) {
   const void *nul = std::memchr(mBlock.data() + from, '\0', mEnd - from);
   mNulAt = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - mBlock.data())
-                          : kNoNul;
+                          : kNowhere;
   return static_cast<const char *>(nul);
+}
+
+// Finds the first byte of 0x80 or more from the byte at from, 64 bytes at a
+// time: most shows hold none, and are passed at a few instructions a line.
+void LineReader::FindHigh(std::size_t from) {
+  constexpr uint64_t kHighBits = 0x8080808080808080U;
+  const char *bytes = mBlock.data();
+  const auto word = [bytes](std::size_t at) {
+    uint64_t eight = 0;
+    std::memcpy(&eight, bytes + at, sizeof eight);
+    return eight;
+  };
+  std::size_t at = from;
+  for (; at + 64 <= mEnd; at += 64) {
+    const uint64_t any = word(at) | word(at + 8) | word(at + 16) | word(at + 24) | word(at + 32) |
+                         word(at + 40) | word(at + 48) | word(at + 56);
+    if ((any & kHighBits) != 0) {
+      break;
+    }
+  }
+  for (; at < mEnd; ++at) {
+    if (static_cast<unsigned char>(bytes[at]) >= 0x80) {
+      mHighAt = at;
+      return;
+    }
+  }
+  mHighAt = kNowhere;
+}
+
+// A place in the block once the bytes before mBegin are dropped. One before
+// mBegin was in a comment skipped to the end of what was held: nothing kept
+// holds what it marked, and it is nowhere.
+std::size_t LineReader::Moved(std::size_t at) const {
+  return at != kNowhere && at >= mBegin ? at - mBegin : kNowhere;
 }
 
 // Moves the line under way to the front and adds what the stream gives
@@ -36,9 +71,8 @@ bool LineReader::Fill() {
   if (mBegin > 0) {
     std::memmove(mBlock.data(), mBlock.data() + mBegin, mEnd - mBegin);
     mEnd -= mBegin;
-    // A NUL before mBegin was in a comment skipped to the end of what was
-    // held: nothing kept holds one.
-    mNulAt = mNulAt != kNoNul && mNulAt >= mBegin ? mNulAt - mBegin : kNoNul;
+    mNulAt = Moved(mNulAt);
+    mHighAt = Moved(mHighAt);
     mBegin = 0;
   }
   const std::size_t from = mEnd;
@@ -67,8 +101,11 @@ bool LineReader::Fill() {
       mPendingMark = true;
     }
   }
-  if (mNulAt == kNoNul && mEnd > from) {
+  if (mNulAt == kNowhere && mEnd > from) {
     FindNul(from);
+  }
+  if (mHighAt == kNowhere && mEnd > from) {
+    FindHigh(from);
   }
   return mEnd > from;
 }
@@ -118,6 +155,9 @@ void LineReader::SkipComment(std::size_t from) {
   if (mNulAt < mBegin) {
     FindNul(mBegin);
   }
+  if (mHighAt < mBegin) {
+    FindHigh(mBegin);
+  }
 }
 
 bool LineReader::Next(std::string_view &line) {
@@ -133,6 +173,9 @@ bool LineReader::Next(std::string_view &line) {
   if (IsCommentLead(mBlock.data() + mBegin, mEnd - mBegin)) {
     const bool afterMark = mBlock[mBegin] != mComment;
     SkipComment(mBegin);
+    if (afterMark) {
+      mHighLine = mNumber;
+    }
     line = afterMark ? std::string_view(mLead, kMarkBytes + 1) : std::string_view(&mComment, 1);
     return true;
   }
