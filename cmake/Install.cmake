@@ -76,6 +76,24 @@ set(tarvock_program standin${CMAKE_EXECUTABLE_SUFFIX})
 set(tarvock_documents doc/GUIDE.md CHANGELOG.md LICENSE ${TARVOCK_NOTICES_FILE} examples/show.bins
                       examples/problem-show.bins examples/problem-show.cues examples/desk.mid
                       examples/desk.syx examples/desk.asc)
+# Windows has no man: the command reference is the manual page's text, as
+# man shows it, rendered by groff at build time with CR LF line ends, so
+# that it is the manual page whatever changes, in the documents folder.
+if(WIN32)
+  find_program(TARVOCK_GROFF groff)
+  if(NOT TARVOCK_GROFF)
+    message(FATAL_ERROR "the Windows command reference (standin.txt) is the manual page rendered "
+                        "by groff: install groff (Debian: groff-base), or set TARVOCK_GROFF")
+  endif()
+  set(tarvock_reference ${CMAKE_BINARY_DIR}/standin.txt)
+  add_custom_command(OUTPUT ${tarvock_reference}
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${TARVOCK_GROFF} -DINPUT=${PROJECT_SOURCE_DIR}/doc/standin.1
+            -DOUTPUT=${tarvock_reference} -P ${PROJECT_SOURCE_DIR}/cmake/ManText.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/standin.1 ${PROJECT_SOURCE_DIR}/cmake/ManText.cmake VERBATIM)
+  add_custom_target(tarvock_reference ALL DEPENDS ${tarvock_reference})
+  add_dependencies(standin tarvock_reference)
+  list(APPEND tarvock_documents ${tarvock_reference})
+endif()
 
 # ---- cmake --install: runtime, and debug when asked for.
 install(TARGETS tarvock LIBRARY DESTINATION ${TARVOCK_INSTALL_PLUGINDIR} COMPONENT runtime)

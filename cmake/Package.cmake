@@ -8,7 +8,8 @@
 # and the staged files get the last commit's time first; the Linux archives
 # are then written anew by GNU tar, with an entry for the top folder too
 # (CPack writes none), and compressed by gzip -n, as CPack's gzip writes
-# the time of packing into its header.
+# the time of packing into its header; the zips anew by zip, with an entry
+# for each folder, the top folder's first.
 if(WIN32)
   set(tarvock_platform windows)
   set(CPACK_GENERATOR ZIP)
@@ -38,7 +39,9 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageTimes.cmake)
-if(NOT WIN32)
+if(WIN32)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageZip.cmake)
+else()
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageGzip.cmake)
 endif()
 set(CPACK_TARVOCK_SOURCE_DIR ${PROJECT_SOURCE_DIR})
