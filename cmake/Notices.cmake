@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Run at build time (cmake -P): writes OUTPUT, THIRD-PARTY-NOTICES, from
-# LIST, written by ThirdParty.cmake: notice_count, and for each notice N
+# LIST, written by ThirdParty.cmake: notice_count, notices_after (what the
+# introduction says last), and for each notice N
 # notice_N_holds (what the shipped files hold of it, a line each),
 # notice_N_preface, notice_N_source (where its text comes from),
 # notice_N_file (the file that holds it), and notice_N_stanzas (Files
@@ -69,6 +70,9 @@ function(stanzas text patterns out)
 endfunction()
 
 set(text "Third-party notices\n\nThe files of this package hold the following code of others, under the\nlicences below, each copied from the package the build took the code from.\n")
+if(NOT notices_after STREQUAL "")
+  string(APPEND text "${notices_after}")
+endif()
 math(EXPR last "${notice_count} - 1")
 foreach(index RANGE 0 ${last})
   file(READ "${notice_${index}_file}" whole)

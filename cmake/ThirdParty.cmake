@@ -87,6 +87,11 @@ function(tarvock_notice name file)
     endif()
   endif()
   list(GET N_HOLDS 0 first_held)
+  # A build folder configured when the default was the cache's own value.
+  get_property(help CACHE TARVOCK_NOTICE_${name} PROPERTY HELPSTRING)
+  if(help MATCHES "^The licence file of " AND NOT help MATCHES "\\(empty: ")
+    unset(TARVOCK_NOTICE_${name} CACHE)
+  endif()
   set(TARVOCK_NOTICE_${name} "" CACHE FILEPATH
       "The licence file of ${first_held} (empty: the copyright file of its package)")
   set(licence "${TARVOCK_NOTICE_${name}}")
@@ -181,8 +186,12 @@ endif()
 
 set(TARVOCK_NOTICES_FILE ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES)
 set(tarvock_notices_list ${CMAKE_BINARY_DIR}/notices-list.cmake)
+set(tarvock_notices_after "")
+if(NOT WIN32)
+  set(tarvock_notices_after "Besides, the programs hold the C library's start-up files (Scrt1.o, crti.o,\ncrtn.o and the like), which its licence lets any program hold without\nconditions.\n")
+endif()
 file(CONFIGURE OUTPUT ${tarvock_notices_list}
-     CONTENT "set(notice_count ${tarvock_notice_count})\n${tarvock_notice_script}" @ONLY)
+     CONTENT "set(notice_count ${tarvock_notice_count})\nset(notices_after [==[${tarvock_notices_after}]==])\n${tarvock_notice_script}" @ONLY)
 add_custom_command(OUTPUT ${TARVOCK_NOTICES_FILE}
   COMMAND ${CMAKE_COMMAND} -DLIST=${tarvock_notices_list} -DOUTPUT=${TARVOCK_NOTICES_FILE}
           -P ${PROJECT_SOURCE_DIR}/cmake/Notices.cmake
