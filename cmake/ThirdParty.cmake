@@ -49,7 +49,8 @@ endif()
 # What each file holds, as its linker maps and symbols show (the archive
 # test holds this against the symbols of the files built):
 # - standin: CLI11 and nlohmann-json, header-only, and libstdc++'s
-#   templates (on Windows libstdc++ whole, linked statically);
+#   templates (on Windows libstdc++ whole, linked statically), as does
+#   the module when it is built without optimisation;
 # - both files: libgcc's crtbegin and crtend, which every GCC or clang
 #   link with a GCC runtime adds;
 # - on Windows, both files: the MinGW-w64 runtime (crt2.o or dllcrt2.o,
@@ -171,8 +172,15 @@ endif()
 # licence.
 tarvock_runtime_file(${tarvock_crtbegin} crtbegin)
 if(crtbegin)
-  set(gcc_holds "crtbegin and crtend of libgcc, in ${tarvock_both}"
-                "libstdc++, in ${tarvock_program_file}")
+  # Unoptimised, the module keeps out-of-line copies of the few libstdc++
+  # templates it uses (std::numeric_limits); optimised, none is left.
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+  if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${type}}" MATCHES "(^| )-O([1-3sz]|fast)?( |$)")
+    set(stdcxx_in ${tarvock_program_file})
+  else()
+    set(stdcxx_in ${tarvock_both})
+  endif()
+  set(gcc_holds "crtbegin and crtend of libgcc, in ${tarvock_both}" "libstdc++, in ${stdcxx_in}")
   if(WIN32)
     list(APPEND gcc_holds "libgcc, in ${tarvock_both}" "libgcc_eh, in ${tarvock_program_file}"
          "libssp, in ${tarvock_program_file}")
