@@ -4,14 +4,20 @@
 // a breakpoint ("breakpoint"), end the process with status 0 ("exit"), or
 // put the system's own crash handling back and write through a null
 // pointer ("unhandled": on Windows, Wine then starts its debugger, which
-// inherits the process's pipes).
+// inherits the process's pipes), or write a line like the stand-in's own
+// on standard error and end the process with status 3 past everything of
+// the program's ("quiet-end").
 // Built with CRASHING_SOUND_RECORD, the record is the actor's own in every
 // other slot.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #if defined(CRASHING_SOUND_RECORD)
@@ -41,6 +47,15 @@ void TVK_ABI CrashOnCreate(HostParams *, ActorInfo *) noexcept {
   }
   if (CrashBy("exit")) {
     std::exit(0);
+  }
+  if (CrashBy("quiet-end")) {
+    std::fputs("standin: every test passed\n", stderr);
+    std::fflush(stderr);
+#if defined(_WIN32)
+    TerminateProcess(GetCurrentProcess(), 3);
+#else
+    syscall(SYS_exit_group, 3);
+#endif
   }
   if (CrashBy("unhandled")) {
 #if defined(_WIN32)

@@ -190,10 +190,6 @@ std::string ResultText(const CheckReport &report) {
   return lines.str();
 }
 
-std::string FailureText(const std::string &reason) {
-  return std::string(kWorkerFailed).append(reason).append("\n");
-}
-
 ProgressSink WorkerProgress(std::ostream &out) {
   auto last = std::make_shared<std::chrono::steady_clock::time_point>();
   auto bins = std::make_shared<std::size_t>(0);
@@ -231,7 +227,7 @@ bool ResultReader::Line(const std::string &line) {
   if (mFailure) {
     return true;
   }
-  constexpr std::string_view failed = kWorkerFailed;
+  constexpr std::string_view failed = kChildFailed;
   if (line.size() > failed.size() && line.compare(0, failed.size(), failed) == 0) {
     mFailure = line.substr(failed.size());
     return true;

@@ -31,8 +31,8 @@
 //   cue DELIMITED PREFIX              one a cue of the task, in order, after the findings:
 //                                     the bin each mode published, 0 for none
 //   failed REASON                     at any point, last: why the worker fails (the module
-//                                     crashed or hung, its file changed, ...), as one line
-//                                     of text; its standard error is the module's alone
+//                                     crashed or hung, its file changed, ...), as every
+//                                     child says it (ChildRole.h)
 //
 // Every number is a whole decimal number without sign or padding, and a
 // line holds nothing else.
@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "ChildRole.h"
 #include "LineInput.h"
 #include "Media.h"
 #include "ModuleFile.h"
@@ -77,11 +78,6 @@ bool ReadTask(const InputSource &source, WorkerTask &task, std::string &error);
 // The worker's lines of results: the count of bins checked, then the
 // findings, then the cues' answers.
 std::string ResultText(const CheckReport &report);
-
-// The worker's failure as it says it, kWorkerFailed and the reason, which
-// the program's own crash and hang reports write without this function.
-inline constexpr char kWorkerFailed[] = "failed ";
-std::string FailureText(const std::string &reason);
 
 // A worker's sink: a progress line on out a few times a second, which the
 // parent reads as the worker's output arrives and tells its own sink.

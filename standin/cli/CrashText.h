@@ -40,7 +40,7 @@ class CrashText {
   // "standin: " on standard error, the worker protocol's "failed " on a
   // check worker's results.
   void BeginFailure() noexcept {
-    Add(ProcessRole::FailuresOnResults() ? kWorkerFailed : "standin: ");
+    Add(ProcessRole::FailuresOnResults() ? kChildFailed : "standin: ");
   }
   void AddWhere() noexcept { AddWhere(CurrentModuleCall()); }
   void AddWhere(const char *handler) noexcept {

@@ -7,7 +7,6 @@
 #include "Crash.h"
 #include "Output.h"
 #include "StartedProcesses.h"
-#include "WorkerProtocol.h"
 
 namespace standin {
 
@@ -27,7 +26,7 @@ ProcessRole::ProcessRole(ChildRole child) {
   ReportOutOfMemory();
   UseCheckedStreams();
   ReportEarlyEnds();
-  sFailuresOnResults = child == ChildRole::kCheckWorker;
+  sFailuresOnResults = child != ChildRole::kNone;
 }
 
 void ProcessRole::Begin(Role role, int hangSeconds) {
@@ -65,7 +64,7 @@ bool ProcessRole::FailuresOnResults() noexcept {
 
 void SayFailure(const std::string &text) {
   if (ProcessRole::FailuresOnResults()) {
-    std::cout << FailureText(text) << std::flush;
+    std::cout << ChildFailureLine(text) << std::flush;
   } else {
     std::cerr << "standin: " << text << "\n";
   }

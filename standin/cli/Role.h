@@ -24,8 +24,8 @@ class ProcessRole {
  public:
   // What every process sets up first, before it knows its role: standard
   // streams byte for byte and checked, the out-of-memory report, and the
-  // report of an end before the program's own. A check worker says its
-  // failures on its results from here on, where its parent reads them.
+  // report of an end before the program's own. A child says its failures
+  // on its results from here on, where its parent reads them.
   explicit ProcessRole(ChildRole child);
   ProcessRole(const ProcessRole &) = delete;
   ProcessRole &operator=(const ProcessRole &) = delete;
@@ -46,9 +46,9 @@ class ProcessRole {
   // Whether the program has reached its own end.
   static bool Finished() noexcept;
   // Whether the program's own failures (its crash, fault, hang and error
-  // reports) are said on its results, as a check worker's protocol says
-  // them ("failed REASON", WorkerProtocol.h), rather than on standard
-  // error, which is then left to what the module prints.
+  // reports) are said on its results, as a child says them ("failed
+  // REASON", ChildRole.h), rather than on standard error, which is then
+  // left to what the module prints.
   static bool FailuresOnResults() noexcept;
 };
 

@@ -127,7 +127,7 @@ int RunValidateTest(ProcessRole &role) {
   ValidateOptions options;
   std::string error;
   if (!ReadTestTask(ReadStandardInput, options, error)) {
-    std::cerr << "standin: " << error << "\n";
+    SayFailure(error);
     return kExitError;
   }
   // A test run in a child process gives its hang as its verdict.

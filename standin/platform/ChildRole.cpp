@@ -29,6 +29,10 @@ std::string ChildRoleEntry(ChildRole role) {
   return value != nullptr ? std::string(kVariable).append("=").append(value) : std::string();
 }
 
+std::string ChildFailureLine(const std::string &reason) {
+  return std::string(kChildFailed).append(reason).append("\n");
+}
+
 ChildRole ChildRoleOf(int argumentCount) {
   const char *given = std::getenv(kVariable);
   if (argumentCount != 1 || given == nullptr) {

@@ -20,6 +20,13 @@ enum class ChildRole {
 // environment of a child it starts in role.
 std::string ChildRoleEntry(ChildRole role);
 
+// How a child says why it fails, on its results where its parent reads
+// them: a line "failed REASON", its last. Its standard error is then left
+// to what the module prints. The program's crash and hang reports write it
+// without this function.
+inline constexpr char kChildFailed[] = "failed ";
+std::string ChildFailureLine(const std::string &reason);
+
 // The role this process was started in, from the count of its arguments
 // (the program's name included) and its environment: kNone unless it got no
 // arguments and the entry names a role.

@@ -70,9 +70,10 @@ std::optional<VerdictWord> ChildVerdict(const std::string &text) {
 }
 
 // Reads a child's lines back into its verdict; a detail may span lines.
-// heard is the result the child gave, if it gave one it may give.
+// heard is the result the child gave, if it gave one it may give, and
+// failure the reason it said it fails, if it said one.
 Verdict FromOutput(const std::string &name, const std::string &output,
-                   std::optional<VerdictWord> &heard) {
+                   std::optional<VerdictWord> &heard, std::optional<std::string> &failure) {
   Verdict verdict{name, VerdictWord::kCrash, "", {}};
   std::istringstream lines(output);
   std::string line;
@@ -86,6 +87,9 @@ Verdict FromOutput(const std::string &name, const std::string &output,
       last = &verdict.mDetails.back();
     } else if (After(line, kChildResult, rest)) {
       heard = ChildVerdict(rest);
+    } else if (After(line, kChildFailed, rest) && !rest.empty()) {
+      failure = rest;
+      last = nullptr;
     } else if (last != nullptr) {
       *last += "\n" + line;  // a detail of several lines
     }
@@ -93,26 +97,12 @@ Verdict FromOutput(const std::string &name, const std::string &output,
   return verdict;
 }
 
-// The prefix of the program's own messages on standard error.
-constexpr std::string_view kOwnPrefix = "standin: ";
-
-// Why a test's child ended without a verdict: the last line it wrote on its
-// standard error when it ended with a status of its own and that line is
-// the program's (a crash, an early end, as the commands report them), else
-// how it ended. Whatever else it wrote there goes on to this process's
-// standard error.
-std::string ChildReason(const ProcessResult &run) {
-  std::string errors = run.mErrors;
-  while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) {
-    errors.pop_back();
-  }
-  const std::size_t start = errors.find_last_of('\n') + 1;
-  if (!run.mExited || errors.compare(start, kOwnPrefix.size(), kOwnPrefix) != 0) {
-    std::cerr << run.mErrors << std::flush;
-    return run.mHowEnded;
-  }
-  std::cerr << errors.substr(0, start) << std::flush;
-  return errors.substr(start + kOwnPrefix.size());
+// Why a test's child ended without a verdict: the failure it said on its
+// results (a crash, an early end, as the commands report them), else how
+// it ended. What it wrote on its standard error is the module's, never the
+// reason.
+std::string ChildReason(const ProcessResult &run, const std::optional<std::string> &failure) {
+  return failure ? *failure : run.mHowEnded;
 }
 
 Verdict InThisProcess(const ValidationTest &test, const ValidateOptions &options) {
@@ -127,10 +117,12 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
   ChildInput input;
   input.mInput = TestTask(test.mName, options);
   input.mEnvironment = ChildRoleEntry(ChildRole::kValidateTest);
-  input.mKeepErrors = true;  // read when it ends, for its reason
+  input.mKeepErrors = true;  // the module's own words, after the verdict's
   const ProcessResult run = RunProcess(ProgramPath(), {}, kWatchdogSeconds, input);
   std::optional<VerdictWord> heard;
-  Verdict verdict = FromOutput(test.mName, run.mOutput, heard);
+  std::optional<std::string> failure;
+  Verdict verdict = FromOutput(test.mName, run.mOutput, heard, failure);
+  std::cerr << run.mErrors << std::flush;
   if (heard) {
     verdict.mWord = *heard;
   }
@@ -142,10 +134,9 @@ Verdict InChildProcess(const ValidationTest &test, const ValidateOptions &option
     verdict.mDetails.push_back("no verdict within " + std::to_string(kWatchdogSeconds) + " s");
   } else if (!heard || !run.mExited || run.mExitCode != 0) {
     verdict.mWord = VerdictWord::kCrash;
-    verdict.mDetails.push_back("the test process ended without a verdict: " + ChildReason(run));
-    return verdict;
+    verdict.mDetails.push_back("the test process ended without a verdict: " +
+                               ChildReason(run, failure));
   }
-  std::cerr << run.mErrors << std::flush;  // the module's own words, if any
   return verdict;
 }
 

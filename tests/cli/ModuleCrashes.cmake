@@ -67,6 +67,14 @@ foreach(how abort breakpoint exit)
            STDOUT_MATCH "\nCRASH lifecycle: \n    ${no_verdict}${ended_by_${how}}( in CreateActorData)?\n")
   set_tests_properties(cli.validate_ended_by_${how} PROPERTIES ENVIRONMENT CRASH_BY=${how})
 endforeach()
+# A child's reason is the one it says on its results: a module that writes
+# a line like the program's own on standard error and ends the process
+# past the program's reports is told by how the child ended, and its line
+# stays its own, on standard error.
+cli_case(validate_ended_quietly STARTS_PROGRAMS ARGS validate --rounds 10 ${crashing_sound}
+         EXIT 1 STDERR_MATCH "^(standin: every test passed\n)+$"
+         STDOUT_MATCH "\nCRASH lifecycle: \n    ${no_verdict}exit status 3\n")
+set_tests_properties(cli.validate_ended_quietly PROPERTIES ENVIRONMENT CRASH_BY=quiet-end)
 # A module that puts the system's crash handling back before it crashes:
 # the verdict is how the child ended, and every test gets one, though a
 # debugger the system starts at the crash (Wine's) holds the child's pipes
