@@ -22,7 +22,7 @@ constexpr uint64_t kWorkForWorkers = 2000000;
 constexpr int kMostWorkers = 16;
 // No limit on how long a worker runs: a large show takes as long as it
 // takes, and a module that hangs is caught by the worker's own watchdog,
-// which ends it with the handler named on its standard error.
+// which ends it with the handler named in its results.
 constexpr int kNoTimeout = 0;
 constexpr uint64_t kMostJobs = 256;
 // What a worker process holds beside its show, and how many copies of the

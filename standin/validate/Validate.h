@@ -48,7 +48,8 @@ struct Verdict {
 
 // What a test's child process writes, a line each: its figure, any details
 // (a detail's further lines follow it as they are), and last its result
-// ("pass", "fail", or "hang" when the module went silent).
+// ("pass", "fail", or "hang" when the module went silent); or, when it
+// fails, the line every child says it with (kChildFailed, ChildRole.h).
 inline constexpr char kChildFigure[] = "figure: ";
 inline constexpr char kChildDetail[] = "detail: ";
 inline constexpr char kChildResult[] = "result: ";
