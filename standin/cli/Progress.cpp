@@ -17,6 +17,8 @@ constexpr double kPaceFrom = 0.01;
 // one line is drawn at a time, and a signal handler may clear it.
 std::atomic<std::size_t> sShownWidth{0};
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
+// Whether the process's role draws progress lines at all.
+std::atomic<bool> sAllowed{false};
 
 // Whole seconds as H:MM:SS, or M:SS under an hour.
 std::string Clock(double seconds) {
@@ -46,6 +48,10 @@ std::string Grouped(uint64_t number) {
     grouped += digits[at];
   }
   return grouped;
+}
+
+void AllowProgressLines() noexcept {
+  sAllowed = true;
 }
 
 void ClearProgressLine() noexcept {
@@ -103,7 +109,7 @@ std::string ProgressLine::Text(std::size_t bins, std::size_t totalBins, uint64_t
 
 ProgressLine::ProgressLine(std::size_t totalBins, uint64_t totalWork, bool shown)
     : mTotalBins(totalBins), mTotalWork(totalWork), mStart(std::chrono::steady_clock::now()) {
-  if (!shown || !ErrorIsTerminal()) {
+  if (!shown || !sAllowed.load() || !ErrorIsTerminal()) {
     return;
   }
   Interruptible(true);

@@ -46,6 +46,10 @@ class ProgressLine {
   std::thread mDrawer;
 };
 
+// From now on a progress line may be drawn: the process's role allows it
+// (ProcessRole::Begin, for a command); no other role's process draws one.
+void AllowProgressLines() noexcept;
+
 // Clears the progress line from the terminal when one is drawn, so that an
 // error does not stand after it; safe in a signal handler.
 void ClearProgressLine() noexcept;

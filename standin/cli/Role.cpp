@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Crash.h"
 #include "Output.h"
+#include "Progress.h"
 #include "StartedProcesses.h"
 
 namespace standin {
@@ -32,6 +33,8 @@ ProcessRole::ProcessRole(ChildRole child) {
 void ProcessRole::Begin(Role role, int hangSeconds) {
   switch (role) {
     case Role::kCommand:
+      AllowProgressLines();
+      [[fallthrough]];
     case Role::kCheckWorker:
       ReportCrashes();
       ReportModuleFaults();

@@ -33,10 +33,10 @@ class ProcessRole {
   // Installs the reports of the role, once its options or its task are
   // read: a crash, a fault of the module the host sees and a hang (after
   // hangSeconds of silence) end a command or a check worker with its
-  // report; validate --in-process reports crashes and hangs and weighs the
-  // module's faults in its verdicts; a validation test's child reports a
-  // crash as a command does, for its parent to carry in the verdict, and
-  // gives its hang as its verdict. Once per process.
+  // report, and a command alone draws a progress line on a terminal; validate --in-process reports
+  // crashes and hangs and weighs the module's faults in its verdicts; a validation test's child
+  // reports a crash as a command does, for its parent to carry in the verdict, and gives its hang
+  // as its verdict. Once per process.
   void Begin(Role role, int hangSeconds = kDefaultHangSeconds);
 
   // The program has reached its own end: what ends the process now is its
