@@ -13,6 +13,13 @@
 #include <cstddef>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #include "Expected.h"
 #include "Host.h"
 #include "Instance.h"
@@ -112,6 +119,31 @@ TEST_P(TriggerTable, EveryRowPublishesAsTheRulesSay) {
   }
   EXPECT_TRUE(host.Faults().empty());
 }
+
+#if !defined(_WIN32)
+// A program that embeds the host without holding what is started under it
+// (this test, a fuzzer, a benchmark) has children of its own, a sanitizer's
+// symbolizer for one: disposing an instance neither ends such a child nor
+// blames the module for it.
+TEST_P(TriggerTable, AChildOfTheProgramsOwnIsNotTheModules) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  {
+    standin::Instance actor(host, module->Record(), 0x42);
+    actor.CreateActorData();
+    Run(actor, kMatchCases[0]);
+  }
+  EXPECT_TRUE(host.Faults().empty()) << host.Faults().front();
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the program's own child was ended";
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+}
+#endif
 
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P(Modules, TriggerTable,

@@ -26,7 +26,9 @@ inline bool ProcessMayHaveStarted() noexcept {
 // Ends every process still running under this one, and answers the fault
 // ("left 1 process running after ApplyInputValue: ended", named by the
 // handler that started one where that is known, else after), or "" when
-// none was running. Never while RunProcess runs a child.
+// none was running. Never while RunProcess runs a child. In a process that
+// never called WatchStartedProcesses its children are its own: none is
+// ended and "" is answered.
 std::string EndProcessesLeft(const char *after = nullptr);
 
 }  // namespace standin
