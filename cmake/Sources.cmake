@@ -70,8 +70,7 @@ set(standin_show_sources
   ${tarvock_root}/standin/show/MidiFile.cpp
   ${tarvock_root}/standin/show/MidiTime.cpp
   ${tarvock_root}/standin/show/Msc.cpp
-  ${tarvock_root}/standin/show/SysExStream.cpp
-  ${tarvock_root}/standin/show/Utf8Text.cpp)
+  ${tarvock_root}/standin/show/SysExStream.cpp)
 set(standin_show_include_dirs ${tarvock_root}/standin/show)
 
 # The check: its findings, its worker processes and their protocol,

@@ -3,57 +3,11 @@
 #include <ostream>
 
 #include "Quoting.h"
+#include "Utf8Text.h"
 
 namespace standin {
 
 namespace {
-
-// The length of the UTF-8 sequence at text[at], or 0 where it is not well
-// formed: a stray continuation byte, an overlong form, a surrogate, a code
-// point above U+10FFFF.
-std::size_t SequenceLength(const std::string &text, std::size_t at) {
-  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (byte(at) < 0x80) {
-    return 1;
-  }
-  // Each range of lead bytes, its length, and the range of the byte after it.
-  struct Form {
-    unsigned char mLeadLow, mLeadHigh;
-    std::size_t mLength;
-    unsigned char mNextLow, mNextHigh;
-  };
-  constexpr Form kForms[] = {{0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
-                             {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F},
-                             {0xEE, 0xEF, 3, 0x80, 0xBF}, {0xF0, 0xF0, 4, 0x90, 0xBF},
-                             {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F}};
-  for (const Form &form : kForms) {
-    if (byte(at) < form.mLeadLow || byte(at) > form.mLeadHigh) {
-      continue;
-    }
-    if (at + form.mLength > text.size() || byte(at + 1) < form.mNextLow ||
-        byte(at + 1) > form.mNextHigh) {
-      return 0;
-    }
-    for (std::size_t k = 2; k < form.mLength; ++k) {
-      if ((byte(at + k) & 0xC0) != 0x80) {
-        return 0;
-      }
-    }
-    return form.mLength;
-  }
-  return 0;
-}
-
-bool IsUtf8(const std::string &text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = SequenceLength(text, at);
-    if (length == 0) {
-      return false;
-    }
-    at += length;
-  }
-  return true;
-}
 
 // Beside every text that is not UTF-8, "KEYBytes": its exact bytes in hex.
 void KeepExactBytes(Json &json) {

@@ -1,5 +1,8 @@
 #include "Utf8Text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace standin {
 
 Utf8Sequence ReadUtf8(const char *bytes, std::size_t size) noexcept {
@@ -41,6 +44,26 @@ Utf8Sequence ReadUtf8(const char *bytes, std::size_t size) noexcept {
     code = (code << 6) | (next & 0x3F);
   }
   return {length, code, false};
+}
+
+// ASCII alone, as most names are, is passed eight bytes at a time.
+bool IsUtf8(std::string_view text) noexcept {
+  constexpr uint64_t kHighBits = 0x8080808080808080U;
+  std::size_t at = 0;
+  for (uint64_t word = 0; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) {
+      break;
+    }
+  }
+  while (at < text.size()) {
+    const std::size_t length = ReadUtf8(text.data() + at, text.size() - at).mLength;
+    if (length == 0) {
+      return false;
+    }
+    at += length;
+  }
+  return true;
 }
 
 std::size_t Utf16Pieces::Convert(const char *bytes, std::size_t size, char16_t *out) noexcept {

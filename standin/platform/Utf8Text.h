@@ -19,6 +19,11 @@ struct Utf8Sequence {
 };
 Utf8Sequence ReadUtf8(const char *bytes, std::size_t size) noexcept;
 
+// Whether text is well-formed UTF-8 throughout: no stray continuation byte,
+// no sequence cut short, no overlong form, surrogate or value past
+// U+10FFFF. A show's reader asks it of a name line, JSON of each text.
+bool IsUtf8(std::string_view text) noexcept;
+
 // UTF-8 written in pieces, one write after another, as UTF-16: a sequence
 // that one piece cuts short is held until the next brings its end. A byte
 // that is no part of a valid sequence is U+FFFD. Allocates nothing, and
