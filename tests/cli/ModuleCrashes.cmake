@@ -114,3 +114,10 @@ if(WIN32)
              STDERR_MATCH "^standin: cannot load module being-written-${tag}.dll: the file is in use by another program\n$")
   endforeach()
 endif()
+# A module whose GetActorInfo writes nothing leaves the host's fill where
+# the actor's name pointer goes: the record test fails it, and never follows
+# that pointer into a crash of the program's own; here the module's unload
+# then ends the process, which the verdict tells.
+cli_case(validate_record_left_unwritten STARTS_PROGRAMS ARGS validate --rounds 10
+         --module ${modules}/load_unload_module.${suffix}
+         EXIT 1 STDOUT_MATCH "\nCRASH record: \n    ${no_verdict}the module ended the process( \\(status 0\\))? in its unload code\n")
