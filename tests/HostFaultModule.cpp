@@ -21,6 +21,9 @@
 //                            trigger is done, queries the host every 10 ms
 //                            for ever; later triggers wait for its first call
 //   kEndsThread              (not on Windows) each trigger ends its thread
+//   kCallsAtUnload           keeps the service table's QueryMediaBin from its
+//                            handlers and queries the host with it from its
+//                            unload code (a static object's destructor)
 //   kForksSleeps             the first trigger starts a process that sleeps for
 //                            an hour, its descriptors closed (on Windows with
 //                            CreateProcess, inheriting no handle)
@@ -74,6 +77,7 @@ enum class Fault {
   kThreadCalls,
   kThreadKeepsCalling,
   kEndsThread,
+  kCallsAtUnload,
   kForksSleeps,
   kForksKeepsPipe
 };
@@ -85,8 +89,36 @@ void Spill(void *at, std::size_t bytes) {
   std::memset(where, 'x', bytes);
 }
 
+// The query a handler was handed last, kept for the unload code.
+QueryMediaBinProc sKeptQuery = nullptr;
+ActorInfo *sKeptInfo = nullptr;
+
+void KeepQuery(HostParams *params, ActorInfo *info) {
+  if (kFault == Fault::kCallsAtUnload && params != nullptr) {
+    sKeptQuery = params->mServices->QueryMediaBin;
+    sKeptInfo = info;
+  }
+}
+
+// Runs as the module is unloaded, the host's handlers long returned.
+struct QueriesAtUnload {
+  QueriesAtUnload() = default;
+  QueriesAtUnload(const QueriesAtUnload &) = delete;
+  QueriesAtUnload &operator=(const QueriesAtUnload &) = delete;
+  ~QueriesAtUnload() {
+    if (sKeptQuery != nullptr) {
+      char name[kBinNameBufferBytes];
+      int32_t id = 0;
+      int32_t count = 0;
+      sKeptQuery(sKeptInfo, kMediaCodeVideo, 1, name, &id, &count);
+    }
+  }
+};
+QueriesAtUnload sQueriesAtUnload;
+
 void TVK_ABI FaultyGetHelpText(HostParams *params, ActorInfo *ioActorInfo, uint8_t kind,
                                uint16_t index, char *buffer, uint32_t maxCount) noexcept {
+  KeepQuery(params, ioActorInfo);
   GetHelpText(params, ioActorInfo, kind, index, buffer, maxCount);
   if (kFault == Fault::kHelpPast8 || kFault == Fault::kHelpPast64) {
     Spill(buffer + maxCount, kFault == Fault::kHelpPast8 ? 8 : 64);
@@ -148,7 +180,7 @@ void AskFromHere() {
     int32_t count = 0;
     sAsking.mParams->mServices->QueryMediaBin(sAsking.mInfo, kMediaCodeVideo, 1, name, &id, &count);
     sAsked.store(true);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; sAsking.mForever && i < 10; ++i) {
       Pause();
     }
   } while (sAsking.mForever);
@@ -248,6 +280,7 @@ void Publish(HostParams *params, uint32_t propertiesRef, int32_t output, int32_t
 
 void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, uint16_t index,
                                    int32_t unused, const Value *value) noexcept {
+  KeepQuery(params, ioActorInfo);
   if (index == kInTrigger && params != nullptr) {
     static char sNeverGiven[16];
     switch (kFault) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <cxxabi.h>
@@ -75,6 +76,13 @@ void Instance::Run(const char *handler, Call &&call) {
     [&call]() noexcept { call(); }();
 #endif
     mHost.SwapServing(outer);
+  }
+  // A module's thread, or its code outside the handlers, may have called a
+  // service meanwhile: with no report set, its fault waits here.
+  if (std::vector<std::string> waiting; TakeServiceFaults(waiting)) {
+    for (const std::string &fault : waiting) {
+      mHost.Fault(fault);
+    }
   }
   mHost.CheckGuards(handler);
   CheckRecord(before, handler);

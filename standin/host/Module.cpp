@@ -16,11 +16,13 @@ namespace {
 // and destructors, DllMain): a crash or an exit there is the module's.
 void *OpenModuleLibrary(const std::string &path, std::string &why) {
   const ModuleCall call(kLoadTimeCode);
+  const OutsideHandlers outside(kLoadTimeCode);
   return OpenLibrary(path, why);
 }
 
 void CloseModuleLibrary(void *handle) {
   const ModuleCall call(kUnloadCode);
+  const OutsideHandlers outside(kUnloadCode);
   CloseLibrary(handle);
 }
 
@@ -69,6 +71,7 @@ std::vector<uint8_t> Module::FillRecord(uint8_t fill, void *firstArgument, bool 
   GuardedBuffer record(sizeof(ActorInfo), fill, "the actor record", alignof(ActorInfo));
   {
     const ModuleCall call("GetActorInfo");
+    const OutsideHandlers outside("GetActorInfo");
     // noexcept, as for every handler: an exception let out ends here.
     [this, firstArgument, &record]() noexcept {
       mEntry(firstArgument, reinterpret_cast<ActorInfo *>(record.data()));

@@ -1,5 +1,8 @@
 #include "ModuleCall.h"
 
+#include <mutex>
+#include <utility>
+
 namespace standin {
 
 ModuleCall::ModuleCall(const char *handler) noexcept
@@ -55,18 +58,68 @@ std::string InCurrentHandler() {
   return handler != nullptr ? std::string(" in ") + handler : std::string();
 }
 
+OutsideHandlers::OutsideHandlers(const char *code) noexcept
+    : mOuterCode(ModuleCallState::tOutsideIn),
+#if defined(__linux__)
+      mHostThread(ModuleCallState::sHostThread) {
+  if (OnHostThread()) {
+    ModuleCallState::sHostThread = nullptr;
+  }
+#else
+      mHostThread(ModuleCallState::tHostThread) {
+  ModuleCallState::tHostThread = false;
+#endif
+  ModuleCallState::tOutsideIn = code;
+}
+
+OutsideHandlers::~OutsideHandlers() {
+  ModuleCallState::tOutsideIn = mOuterCode;
+#if defined(__linux__)
+  if (ModuleCallState::sHostThread == nullptr) {
+    ModuleCallState::sHostThread = mHostThread;
+  }
+#else
+  ModuleCallState::tHostThread = mHostThread;
+#endif
+}
+
+namespace {
+
+// The service faults noted with no report set, for the host to take; a
+// module's thread may add one while the host's thread takes them.
+std::mutex sWaitingLock;
+std::vector<std::string> sWaiting;
+
+}  // namespace
+
+bool TakeWaitingServiceFaults(std::vector<std::string> &faults) {
+  const std::lock_guard<std::mutex> hold(sWaitingLock);
+  faults.insert(faults.end(), sWaiting.begin(), sWaiting.end());
+  sWaiting.clear();
+  ModuleCallState::sServiceFaultsWaiting.store(false, std::memory_order_relaxed);
+  return true;
+}
+
 bool ForeignServiceCall(const char *service) noexcept {
   const char *under = ModuleCallState::sHandler.load();
   const char *returned = ModuleCallState::sLastReturned.load();
-  std::string fault = std::string("called ") + service + " from another thread ";
-  if (under != nullptr) {
-    fault += std::string("while ") + under + " was under way";
+  std::string fault = std::string("called ") + service;
+  if (const char *code = ModuleCallState::tOutsideIn) {
+    fault.append(" outside any handler, in ").append(code);
+  } else if (under != nullptr) {
+    fault.append(" from another thread while ").append(under).append(" was under way");
   } else if (returned != nullptr) {
-    fault += std::string("after ") + returned + " returned";
+    fault.append(" from another thread after ").append(returned).append(" returned");
   } else {
-    fault += "before any handler was called";
+    fault += " from another thread before any handler was called";
   }
-  NoteModuleFault(fault);
+  if (ModuleCallState::sFaultReport.load() != nullptr) {
+    NoteModuleFault(fault);
+  } else {
+    const std::lock_guard<std::mutex> hold(sWaitingLock);
+    sWaiting.push_back(std::move(fault));
+    ModuleCallState::sServiceFaultsWaiting.store(true, std::memory_order_relaxed);
+  }
   return true;
 }
 

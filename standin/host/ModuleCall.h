@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -21,6 +22,27 @@ class ModuleCall {
 
  private:
   const char *mOuter;
+};
+
+// Marks module code that is handed no services (its load-time and unload
+// code, GetActorInfo) for as long as it lives: a service it calls from a
+// table it kept does nothing and is named ("called QueryMediaBin outside
+// any handler, in its unload code"). The thread stops being the host's
+// meanwhile, so the plain bin answer pays nothing for it.
+class OutsideHandlers {
+ public:
+  explicit OutsideHandlers(const char *code) noexcept;
+  ~OutsideHandlers();
+  OutsideHandlers(const OutsideHandlers &) = delete;
+  OutsideHandlers &operator=(const OutsideHandlers &) = delete;
+
+ private:
+  const char *mOuterCode;
+#if defined(__linux__)
+  void *mHostThread;
+#else
+  bool mHostThread;
+#endif
 };
 
 // The names of the module's own code that runs as it is loaded and
@@ -60,6 +82,7 @@ using ModuleFaultReport = void (*)(const std::string &fault);
 class ModuleCallState {
   friend class ModuleCall;
   friend class HostServiceCall;
+  friend class OutsideHandlers;
   friend void NoteHostAnswered() noexcept;
   friend void NoteHostAnswered(int32_t bin) noexcept;
   friend void NoteBinAsked(int32_t bin) noexcept;
@@ -71,6 +94,8 @@ class ModuleCallState {
   friend bool ForeignServiceCall(const char *service) noexcept;
   friend void ReportModuleFaultsWith(ModuleFaultReport report) noexcept;
   friend void NoteModuleFault(const std::string &fault);
+  friend bool TakeServiceFaults(std::vector<std::string> &faults);
+  friend bool TakeWaitingServiceFaults(std::vector<std::string> &faults);
 
   // Moved by the thread that calls the module, read by a watchdog: by one at
   // the start and at the end of every host service that may take time, so
@@ -100,6 +125,12 @@ class ModuleCallState {
   static inline constinit thread_local int tDepthHere = 0;
   // What the program does with a fault of the module the host sees.
   static inline constinit std::atomic<ModuleFaultReport> sFaultReport{nullptr};
+  // The module code handed no services that runs on this thread, if any
+  // (OutsideHandlers).
+  static inline constinit thread_local const char *tOutsideIn = nullptr;
+  // Whether service faults wait for the host to take them (no report set:
+  // the validator weighs them).
+  static inline constinit std::atomic<bool> sServiceFaultsWaiting{false};
   // The thread the host was made on (ModuleCall.h's OnHostThread).
 #if defined(__linux__)
   static inline constinit void *sHostThread = nullptr;
@@ -156,11 +187,14 @@ inline void BecomeHostThread() noexcept {
 #endif
 }
 
-// A host service called on a thread of the module's own: its fault, named
-// with the service and where the handlers stood ("called QueryMediaBin from
+// A host service called on a thread of the module's own, or on the host's
+// own thread outside the handlers (OutsideHandlers): its fault, named with
+// the service and where the handlers stood ("called QueryMediaBin from
 // another thread after ApplyInputValue returned", NoteModuleFault). The
 // service then does nothing: the host may be gone, or busy on its thread.
+// With no report set the fault waits for the host (TakeServiceFaults).
 [[gnu::cold]] bool ForeignServiceCall(const char *service) noexcept;
+[[gnu::cold]] bool TakeWaitingServiceFaults(std::vector<std::string> &faults);
 inline bool CalledFromAnotherThread(const char *service) noexcept {
   return !OnHostThread() && ForeignServiceCall(service);
 }
@@ -177,6 +211,13 @@ ModuleActivity CurrentModuleActivity() noexcept;
 void ReportModuleFaultsWith(ModuleFaultReport report) noexcept;
 // Hands the fault to the report set, if any.
 void NoteModuleFault(const std::string &fault);
+// Moves the service faults that wait for a host, with no report set, into
+// faults, from the host's thread after a handler: false, at the cost of one
+// load, when there are none.
+inline bool TakeServiceFaults(std::vector<std::string> &faults) {
+  return ModuleCallState::sServiceFaultsWaiting.load(std::memory_order_relaxed) &&
+         TakeWaitingServiceFaults(faults);
+}
 // " in HANDLER" for the handler being called, or "" outside the module.
 std::string InCurrentHandler();
 

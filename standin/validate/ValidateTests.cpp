@@ -337,7 +337,9 @@ const std::vector<ValidationTest> &ValidationTests() {
   return kTests;
 }
 
-Outcome RunValidationTest(const ValidationTest &test, const ValidateOptions &options) {
+namespace {
+
+Outcome RunOneTest(const ValidationTest &test, const ValidateOptions &options) {
   if (test.mRun != nullptr) {
     return test.mRun(options);
   }
@@ -349,6 +351,21 @@ Outcome RunValidationTest(const ValidationTest &test, const ValidateOptions &opt
     return outcome;
   }
   test.mRunOnSession(options, *session, outcome);
+  return outcome;
+}
+
+}  // namespace
+
+// A service the module called once no handler was left to take its fault
+// (from its unload code, or a thread of its own after the last handler)
+// fails the test that loaded it.
+Outcome RunValidationTest(const ValidationTest &test, const ValidateOptions &options) {
+  Outcome outcome = RunOneTest(test, options);
+  if (std::vector<std::string> waiting; TakeServiceFaults(waiting)) {
+    for (const std::string &fault : waiting) {
+      outcome.Fail(fault);
+    }
+  }
   return outcome;
 }
 
