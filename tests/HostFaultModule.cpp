@@ -20,7 +20,8 @@
 //   kThreadKeepsCalling      the first trigger leaves a thread that, once the
 //                            trigger is done, queries the host every 10 ms
 //                            for ever; later triggers wait for its first call
-//   kEndsThread              (not on Windows) each trigger ends its thread
+//   kEndsThread              each trigger ends its thread (pthread_exit, on
+//                            Windows ExitThread)
 //   kCallsAtUnload           keeps the service table's QueryMediaBin from its
 //                            handlers and queries the host with it from its
 //                            unload code (a static object's destructor)
@@ -329,7 +330,10 @@ void TVK_ABI FaultyApplyInputValue(HostParams *params, ActorInfo *ioActorInfo, u
         ApplyInputValue(params, ioActorInfo, index, unused, value);
         sTriggerDone.store(true);
         return;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+      case Fault::kEndsThread:
+        ExitThread(0);
+#else
       case Fault::kEndsThread:
         pthread_exit(nullptr);
       case Fault::kRaisesAlarm:

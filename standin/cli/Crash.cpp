@@ -210,6 +210,18 @@ void OnSystemEnd() noexcept {
   }
 }
 
+// The thread that calls the handlers ends alone (ExitThread on Windows):
+// in a handler, the module ended it.
+void OnThreadEnd() noexcept {
+  if (InModuleCallOnThisThread() && !ProcessRole::Finished()) {
+    CrashText text;
+    text.BeginFailure();
+    text.Add("the module ended the thread it was called on");
+    text.AddWhere(CurrentModuleCall());
+    text.WriteAndExit();
+  }
+}
+
 }  // namespace
 
 void ReportEarlyEnds() {
@@ -218,7 +230,7 @@ void ReportEarlyEnds() {
 #else
   std::atexit(OnExit);
 #endif
-  RunOnProcessEnd(OnSystemEnd);
+  RunOnProcessEnd(OnSystemEnd, OnThreadEnd);
 }
 
 void ReportOutOfMemory() {

@@ -14,7 +14,9 @@ using ProcessEndAction = void (*)() noexcept;
 // action runs first on that thread; it may end the process itself with
 // another status. Nothing sees TerminateProcess. Off Windows, where the
 // C library's exit handlers and the program's own _exit see every end,
-// this does nothing.
-void RunOnProcessEnd(ProcessEndAction action);
+// this does nothing. threadAction, if not null, runs instead when that
+// thread ends alone (on Windows ExitThread, the process going on), before
+// action would.
+void RunOnProcessEnd(ProcessEndAction action, ProcessEndAction threadAction = nullptr);
 
 }  // namespace standin

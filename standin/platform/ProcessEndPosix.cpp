@@ -2,6 +2,6 @@
 
 namespace standin {
 
-void RunOnProcessEnd(ProcessEndAction /*action*/) {}
+void RunOnProcessEnd(ProcessEndAction /*action*/, ProcessEndAction /*threadAction*/) {}
 
 }  // namespace standin

@@ -28,3 +28,17 @@ foreach(where "children|" "in_process|--in-process")
              EXIT 1 STDOUT_MATCH "\nFAIL lifecycle: [^\n]*${in_detail}")
   endforeach()
 endforeach()
+
+# On Windows a handler that ends its thread with ExitThread is named as on
+# Linux, not taken for an end of the process, in one process and in workers.
+if(WIN32)
+  set(ends_thread "the module ended the thread it was called on in ApplyInputValue\n$")
+  set(ends_thread_module --module ${modules}/host_fault_endsthread_module.${suffix})
+  cli_case(error_exit_thread_find ARGS find --bins ${show} 10 ${ends_thread_module}
+           EXIT 2 STDOUT_MATCH "^$" STDERR_MATCH "^standin: ${ends_thread}")
+  cli_case(error_exit_thread_check ARGS check --bins ${show} --jobs 1 ${ends_thread_module}
+           EXIT 2 STDERR_MATCH "^standin: ${ends_thread}")
+  cli_case(error_exit_thread_check_workers STARTS_PROGRAMS ARGS check --bins ${show} --jobs 2
+           ${ends_thread_module}
+           EXIT 2 STDERR_MATCH "^standin: the check of [a-z0-9]+ bins [0-9]+ to [0-9]+ failed: ${ends_thread}")
+endif()
