@@ -18,35 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "WideCommandLine.h"
+
 namespace {
 
 constexpr COORD kScreen = {160, 60};
 constexpr const wchar_t *kInside = L"--inside";
-
-// One argument as CommandLineToArgvW reads it back.
-std::wstring Quoted(const wchar_t *argument) {
-  std::wstring quoted = L"\"";
-  std::size_t slashes = 0;
-  for (const wchar_t *at = argument; *at != L'\0'; ++at) {
-    if (*at == L'\\') {
-      ++slashes;
-      continue;
-    }
-    quoted.append(*at == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-    slashes = 0;
-    quoted += *at;
-  }
-  quoted.append(slashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
-std::wstring CommandLine(wchar_t **arguments, int from, int count) {
-  std::wstring line;
-  for (int i = from; i < count; ++i) {
-    line += (i > from ? L" " : L"") + Quoted(arguments[i]);
-  }
-  return line;
-}
 
 std::string Utf8(const std::wstring &wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),

@@ -8,26 +8,7 @@
 
 #include <string>
 
-namespace {
-
-// One argument as CommandLineToArgvW reads it back.
-std::wstring Quoted(const wchar_t *argument) {
-  std::wstring quoted = L"\"";
-  std::size_t slashes = 0;
-  for (const wchar_t *at = argument; *at != L'\0'; ++at) {
-    if (*at == L'\\') {
-      ++slashes;
-      continue;
-    }
-    quoted.append(*at == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-    slashes = 0;
-    quoted += *at;
-  }
-  quoted.append(slashes * 2, L'\\');
-  return quoted + L"\"";
-}
-
-}  // namespace
+#include "WideCommandLine.h"
 
 int main() {
   int count = 0;
@@ -43,10 +24,7 @@ int main() {
   if (held == INVALID_HANDLE_VALUE) {
     return 126;
   }
-  std::wstring line;
-  for (int i = first + 1; i < count; ++i) {
-    line += (i > first + 1 ? L" " : L"") + Quoted(arguments[i]);
-  }
+  std::wstring line = CommandLine(arguments, first + 1, count);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
